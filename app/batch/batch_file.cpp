@@ -3,6 +3,7 @@
 
 #include "app/util/paths.h"
 #include "app/util/text_lines.h"
+#include "platform/core/jobs.h"
 #include "imaging/io/codec_table.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -132,20 +134,30 @@ QStringList ReadFileList(const QString& path)
 
 void WriteFileList(const QString& path, const QStringList& names) { WriteFileSafely(path, JoinNameLines(names)); }
 
+namespace {
+
+QString targetExtension(const tautodialog& s, const QString& sourceFile)
+{
+    const QString ext = s.keepformat && !sourceFile.isEmpty() ? writableExtension(sourceFile) : QString();
+    return ext.isEmpty() ? QString::fromLatin1(BatchFormat(s.formatindex).ext) : ext;
+}
+
+// The source's name without its extension: where a kept name is saved.
+QString keptBase(const QString& sourceFile)
+{
+    const QFileInfo fi(sourceFile);
+    return fi.suffix().isEmpty() ? sourceFile : sourceFile.left(sourceFile.size() - fi.suffix().size() - 1);
+}
+
+}  // namespace
+
 TTargetName ResolveTargetName(const tautodialog& s, const QString& directory, const QString& sourceFile, int& counter,
                               const std::function<bool(const QString&)>& exists)
 {
     const bool hasSource = !sourceFile.isEmpty();
-    QString ext = s.keepformat && hasSource ? writableExtension(sourceFile) : QString();
-    if (ext.isEmpty())
-        ext = QString::fromLatin1(BatchFormat(s.formatindex).ext);
-    QString base;
-    if (s.keepnames && hasSource) {
-        const QFileInfo fi(sourceFile);
-        base = fi.suffix().isEmpty() ? sourceFile : sourceFile.left(sourceFile.size() - fi.suffix().size() - 1);
-    } else {
-        base = NumberedName(directory, s.startname.Text(), counter);
-    }
+    const QString ext = targetExtension(s, sourceFile);
+    QString base = s.keepnames && hasSource ? keptBase(sourceFile)
+                                            : NumberedName(directory, s.startname.Text(), counter);
     TTargetName t;
     if (exists(base + ext)) {
         switch (s.existing) {
@@ -167,4 +179,25 @@ TTargetName ResolveTargetName(const tautodialog& s, const QString& directory, co
     if (!fits(t.name))
         t.kind = TTargetName::TooLong;
     return t;
+}
+
+std::vector<bool> WrittenBeforeTurn(const QStringList& files, const tautodialog& s, const QString& directory)
+{
+    std::vector<bool> written(size_t(files.size()), false);
+    if (s.after == 0)
+        return written;
+    // What the entries so far may write: their files, and any file of the folder that
+    // numbered names go to.
+    QSet<QString> writtenFiles;
+    const QString folder = directory.isEmpty() ? QString() : JobFileName(directory);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString read = JobFileName(files[i]);
+        written[size_t(i)] = writtenFiles.contains(read) ||
+                             (i > 0 && s.after != 1 && !folder.isEmpty() && QFileInfo(read).path() == folder);
+        if (s.after == 1)
+            writtenFiles.insert(read);
+        else if (s.keepnames)
+            writtenFiles.insert(JobFileName(keptBase(files[i]) + targetExtension(s, files[i])));
+    }
+    return written;
 }

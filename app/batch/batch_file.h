@@ -59,3 +59,8 @@ struct TTargetName {
 // exists tells whether a file is there; counter moves on as the rule increments.
 TTargetName ResolveTargetName(const tautodialog& settings, const QString& directory, const QString& sourceFile,
                               int& counter, const std::function<bool(const QString&)>& exists);
+
+// For each entry of a run over files: true when the after-processing of an entry before
+// it may write the file it reads (its own file saved back, a kept name, or a numbered
+// name in the folder it lies in), so that it is read only at its turn.
+std::vector<bool> WrittenBeforeTurn(const QStringList& files, const tautodialog& settings, const QString& directory);

@@ -382,7 +382,8 @@ bool TBatchRunner::afterprocessing(QWidget* target, int& counter)
     if (!guard)
         return true;
     if (outcome == TSaveOutcome::Pending && handed) {
-        // Counted as the save will be once written; a failure stops the run anyway.
+        // The next numbered name follows as if the save were written; a failure stops the
+        // run anyway.
         ++counter;
         queueSave(std::move(handed), image, title, t.name);
         return behind_->Settle(TSavesBehind::TWait::Room);
@@ -393,7 +394,6 @@ bool TBatchRunner::afterprocessing(QWidget* target, int& counter)
         markBatchResult(image);  // the record check has told the user why
         return false;
     }
-    written_.insert(QFileInfo(t.name).absoluteFilePath());
     ++counter;
     closeWindow(image);
     return true;
@@ -404,10 +404,16 @@ void TBatchRunner::queueSave(std::unique_ptr<TDetachedSave> save, Tchild* image,
 {
     // Files that failed to load after this image are not reached when its save fails.
     const qsizetype failuresBefore = failures_.size();
+    // The close is recorded where a run on one thread closes the window, right after
+    // its save; should the save fail, the records from here on were never made.
+    const size_t recordsBefore = main_.RecordedBlocks().size();
+    const bool recording = main_.IsRecording();
+    image->RecordCloseAhead();
     QPointer<Tchild> window(image);
+    savingEntries_.push_back(currentEntry_);
     TSavesBehind::TOutcome outcome;
     outcome.saved = [this, window, fileName] {
-        written_.insert(QFileInfo(fileName).absoluteFilePath());
+        entrySaved();
         if (!window)
             return;
         // What the save command does once the document has written the file.
@@ -415,20 +421,36 @@ void TBatchRunner::queueSave(std::unique_ptr<TDetachedSave> save, Tchild* image,
         window->setWindowTitle(fileName);
         closeWindow(window);
     };
-    outcome.failed = [this, window, title, failuresBefore](const QString& why) {
+    outcome.failed = [this, window, title, failuresBefore, recordsBefore, recording](const QString& why) {
+        entrySaved();
         failures_.resize(failuresBefore);
+        std::vector<QByteArray>& records = main_.RecordedBlocks();
+        if (recording && main_.IsRecording() && records.size() >= recordsBefore)
+            records.resize(recordsBefore);
         // Back as the run would have left it: the image whose save failed, in front.
         if (QMdiSubWindow* sub = subOf(window)) {
+            window->SetRecordsClose(true);
             sub->show();
             main_.ActivateChild(window);
         }
         reportSaveFailure(window, title, why);
     };
-    outcome.dropped = [window] { dropWindow(window); };
+    outcome.dropped = [this, window] {
+        entrySaved();
+        dropWindow(window);
+    };
     behind_->Add(std::move(save), fileName, std::move(outcome));
     // Done with as far as the user can tell: it goes from view as a saved image goes.
     if (QMdiSubWindow* sub = subOf(image))
         sub->hide();
+}
+
+void TBatchRunner::entrySaved()
+{
+    if (!savingEntries_.empty())
+        savingEntries_.pop_front();
+    if (showProgress_)
+        showProgress_();
 }
 
 bool TBatchRunner::reportSaveFailure(Tchild* image, const QString& title, const QString& why)
@@ -445,8 +467,12 @@ bool TBatchRunner::settleSaves(QWidget* current)
 {
     if (!behind_ || behind_->Settle(TSavesBehind::TWait::All))
         return true;
-    if (alive(current))
+    // Taken up after the save that failed: a run on one thread never opened it.
+    if (alive(current)) {
+        if (auto* c = qobject_cast<Tchild*>(current))
+            c->SetRecordsClose(false);
         dropWindow(current);
+    }
     return false;
 }
 
@@ -486,42 +512,61 @@ bool TBatchRunner::openForBatch(const QString& fileName, QString& error)
 void TBatchRunner::runOnFiles(const std::vector<tautomatitem>& items, const QStringList& files, int& counter)
 {
     TBatchProgress progress(main_.Window(), int(files.size()));
+    // A file that an entry before it may write is read at its turn, once that write is
+    // on disk; the others may be decoded ahead.
+    const std::vector<bool> writtenBefore = WrittenBeforeTurn(files, runSettings_, runDirectory_);
     // The next few JPEGs decode on worker threads while this thread works through them in
     // order; a file that fails there loads the ordinary way and fails in its turn.
     TDecodeAhead::TOptions decoding;
     decoding.yieldToWindow = true;
+    decoding.mayDecodeAhead = [&writtenBefore](int i) { return !writtenBefore[size_t(i)]; };
     TDecodeAhead ahead(files, TIOParamsVals(), decoding);
     // The saves encode on the other cores while the next image is worked on, when nothing
     // the user sees can come between an image and its save; on one thread as ever.
     std::optional<TSavesBehind> behind;
     if (const int threads = ParallelThreads(); threads > 1 && quietRecords(items))
         behind.emplace(threads - 1, threads);
+    // An image counts as done once its save is on disk.
+    int ended = 0;
+    showProgress_ = [&] {
+        const int done = savingEntries_.empty() ? ended : savingEntries_.front();
+        progress.Step(done, files[std::max(currentEntry_, 0)]);
+    };
     behind_ = behind ? &*behind : nullptr;
-    struct TBehindScope {
-        TSavesBehind*& slot;
-        ~TBehindScope() { slot = nullptr; }
-    } behindScope{behind_};
+    struct TPipelineScope {
+        TBatchRunner& runner;
+        ~TPipelineScope()
+        {
+            runner.behind_ = nullptr;
+            runner.showProgress_ = nullptr;
+            runner.savingEntries_.clear();
+            runner.currentEntry_ = -1;
+        }
+    } pipelineScope{*this};
     for (qsizetype i = 0; i < files.size(); ++i) {
         TApplication::ProcessMessages();
         if (progress.Cancelled())
             break;
-        // A file this run writes is read once written, and not as it was decoded before.
-        if (behind && !behind->Settle(behind->Targets(files[i]) ? TSavesBehind::TWait::All : TSavesBehind::TWait::None))
+        const bool atTurn = writtenBefore[size_t(i)];
+        if (behind && !behind->Settle(atTurn ? TSavesBehind::TWait::All : TSavesBehind::TWait::None))
             break;
-        const bool rewritten = written_.contains(QFileInfo(files[i]).absoluteFilePath());
-        progress.Step(int(i), files[i]);
+        currentEntry_ = int(i);
+        showProgress_();
         QString error;
         // The picture goes with its name: the open takes it only for this very file.
-        main_.HandOverDecoded(rewritten ? nullptr : ahead.Take(int(i)), files[i]);
+        main_.HandOverDecoded(ahead.Take(int(i)), files[i]);
         const bool opened = openForBatch(files[i], error);
         main_.HandOverDecoded(nullptr, QString());
         if (!opened) {
             failures_ << files[i] + QStringLiteral(": ") + error;
+            ended = int(i + 1);
             continue;
         }
-        if (!replayItems(items, main_.ActiveMDIChild(), counter))
+        const bool go = replayItems(items, main_.ActiveMDIChild(), counter);
+        ended = int(i + 1);
+        if (!go)
             break;
-        progress.Step(int(i + 1), files[i]);
+        showProgress_();
     }
     // Stopped, failed or through: what is written is committed before the run ends.
     settleSaves(nullptr);
@@ -586,7 +631,6 @@ void TBatchRunner::RunBatch(const QString& path, int mode)
     runSnapshot_ = true;
     int counter = runSettings_.startnumber;
     failures_.clear();
-    written_.clear();
     running_ = true;
     setRecordingControls(main_.IsRecording());
     struct TRunning {

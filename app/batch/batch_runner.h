@@ -5,10 +5,11 @@
 #include "app/options/options.h"
 
 #include <QByteArray>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -99,6 +100,8 @@ private:
     bool afterprocessing(QWidget* target, int& counter);
     // The image's save, written behind, goes under fileName; the window closes once it is.
     void queueSave(std::unique_ptr<TDetachedSave> save, Tchild* image, const QString& title, const QString& fileName);
+    // An entry whose save went behind is done with (written, failed or dropped).
+    void entrySaved();
     bool reportSaveFailure(Tchild* image, const QString& title, const QString& why);
     // Waits for the saves written behind and commits them in order; false when one
     // failed (told as a save that failed at once). `current`, an image the run took up
@@ -124,6 +127,9 @@ private:
     TBatchPainting* painting_ = nullptr;
     // Set while a run over files encodes its saves on worker threads.
     TSavesBehind* behind_ = nullptr;
-    // The files the run has written (absolute names): a later turn reads them afresh.
-    QSet<QString> written_;
+    // A run over files: the entry at its turn, the entries whose saves are still written
+    // behind (in order), and its progress bar's update.
+    int currentEntry_ = -1;
+    std::deque<int> savingEntries_;
+    std::function<void()> showProgress_;
 };

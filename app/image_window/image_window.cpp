@@ -16,6 +16,8 @@
 #include <QGridLayout>
 #include <QStatusBar>
 
+#include <utility>
+
 TShapeKind ShapeKind = skLine;
 
 namespace {
@@ -242,6 +244,12 @@ void Tchild::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
+void Tchild::RecordCloseAhead()
+{
+    if (std::exchange(recordsClose_, false))
+        main_->RecordClose(this);
+}
+
 bool Tchild::FormClose()
 {
     if (Modified()) {
@@ -256,7 +264,8 @@ bool Tchild::FormClose()
                 return false;
         }
     }
-    main_->RecordClose(this);
+    if (recordsClose_)
+        main_->RecordClose(this);
     // This window still counts until it is gone.
     main_->UpdateAvailability(true);
     return true;

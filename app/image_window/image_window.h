@@ -62,6 +62,12 @@ public:
     void FormActivate();
     // False when the window stays open (Cancel, or the save did not happen).
     bool FormClose();
+    // Records the close now, where its command stands (a run that closes the window once
+    // its save, written behind, is on disk); the close itself then records nothing.
+    void RecordCloseAhead();
+    // Whether the window's close records itself (a window that a run drops, as if it had
+    // never been opened, does not).
+    void SetRecordsClose(bool records) { recordsClose_ = records; }
 
     void viewChanged(QObject* sender, int change);
     void ImageKit1Progress(QObject* sender, int percent);
@@ -84,6 +90,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool recordsClose_ = true;
     void statusLine(int x, int y);
     QString statusText(double x, double y) const;
     double pixelsPerUnit() const;

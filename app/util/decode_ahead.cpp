@@ -49,7 +49,7 @@ std::unique_ptr<TDecodedPicture> DecodePicture(const QString& path, const TIOPar
 }
 
 TDecodeAhead::TDecodeAhead(const QStringList& files, const TIOParamsVals& params, TOptions options)
-    : files_(files), options_(std::move(options)), slots_(size_t(files.size())), done_(size_t(files.size()), 0)
+    : files_(files), options_(std::move(options)), slots_(size_t(files.size())), ids_(size_t(files.size()), -1)
 {
     params_.Assign(params);
     const int threads = ParallelThreads();
@@ -60,81 +60,82 @@ TDecodeAhead::TDecodeAhead(const QStringList& files, const TIOParamsVals& params
     // The readers ask for the screen's resolution; it is read once, here on the UI thread.
     ScreenDpiX();
     ScreenDpiY();
-    for (int i = 0; i < std::min<int>(threads, int(files_.size())); ++i)
-        threads_.emplace_back([this] { work(); });
+    TJobs::TOptions pool;
+    pool.threads = std::min<int>(threads, int(files_.size()));
+    pool.yieldToWindow = options_.yieldToWindow;
+    jobs_ = std::make_unique<TJobs>(pool);
+    ahead_ = true;
+    fill();
 }
 
-TDecodeAhead::~TDecodeAhead()
-{
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    room_.notify_all();
-    for (std::thread& t : threads_)
-        t.join();
-}
+TDecodeAhead::~TDecodeAhead() = default;
 
-void TDecodeAhead::work()
+void TDecodeAhead::fill()
 {
-    // The workers already share the processors: what they call runs on each alone.
-    const TScopedOwnThread own;
-    if (options_.yieldToWindow)
-        YieldToWaitedWork();
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        room_.wait(lock, [&] { return stop_ || next_ >= int(files_.size()) || next_ < taken_ + window_; });
-        if (stop_ || next_ >= int(files_.size()))
-            return;
+    while (next_ < int(files_.size()) && next_ < taken_ + window_) {
         const int i = next_++;
-        lock.unlock();
-        std::unique_ptr<TDecodedPicture> picture = DecodePicture(files_[i], params_, options_.minLongSide);
-        if (picture && picture->Ok && options_.finish) {
-            try {
-                options_.finish(*picture);
-            } catch (...) {
-                // The ordinary load meets the same fault and reports it.
-                picture.reset();
-            }
-        }
-        lock.lock();
-        slots_[size_t(i)] = std::move(picture);
-        done_[size_t(i)] = 1;
-        ready_.notify_all();
+        if (options_.mayDecodeAhead && !options_.mayDecodeAhead(i))
+            continue;
+        ids_[size_t(i)] = jobs_->Start(
+            [this, i] {
+                std::unique_ptr<TDecodedPicture> picture = DecodePicture(files_[i], params_, options_.minLongSide);
+                if (picture && picture->Ok && options_.finish) {
+                    try {
+                        options_.finish(*picture);
+                    } catch (...) {
+                        // The ordinary load meets the same fault and reports it.
+                        picture.reset();
+                    }
+                }
+                slots_[size_t(i)] = std::move(picture);
+            },
+            {}, {{files_[i]}, {}});
     }
+}
+
+int TDecodeAhead::jobsEnded(int from, int to) const
+{
+    int ended = 0;
+    for (int i = from; i < to; ++i)
+        if (ids_[size_t(i)] >= 0 && jobs_->Ended(ids_[size_t(i)]))
+            ++ended;
+    return ended;
 }
 
 TDecodedPicture* TDecodeAhead::Take(int index)
 {
     current_.reset();
-    if (threads_.empty() || index < 0 || index >= int(files_.size()))
+    if (!ahead_ || index < taken_ || index >= int(files_.size()))
         return nullptr;
-    std::unique_lock lock(mutex_);
-    if (index < taken_)
-        return nullptr;
-    // The files skipped over are dropped: their room goes to the ones after.
-    for (int i = taken_; i < index; ++i)
-        slots_[size_t(i)].reset();
-    taken_ = index;
-    room_.notify_all();
-    const int end = std::min<int>(index + window_, int(files_.size()));
-    int reported = -1;
-    while (!done_[size_t(index)]) {
-        if (options_.progress) {
-            const int done = int(std::count(done_.begin() + index, done_.begin() + end, 1));
-            const int percent = done * 100 / (end - index);
-            if (percent != reported) {
-                reported = percent;
-                lock.unlock();
-                options_.progress(percent);
-                lock.lock();
-                continue;
-            }
-        }
-        ready_.wait(lock);
+    // Files passed over that have not started never will; their room goes to the ones
+    // after, this one first.
+    const int from = taken_;
+    if (index >= next_) {
+        next_ = index;
+        taken_ = index;
+        fill();
     }
+    // Every decode up to this file ends first: those passed over are dropped.
+    TJobs::TId last = -1;
+    for (int i = from; i <= index; ++i)
+        last = std::max(last, ids_[size_t(i)]);
+    if (last >= 0) {
+        const int end = std::min<int>(index + window_, int(files_.size()));
+        int reported = -1;
+        auto tick = [&] {
+            if (!options_.progress)
+                return;
+            const int percent = jobsEnded(index, end) * 100 / (end - index);
+            if (percent != reported)
+                options_.progress(reported = percent);
+        };
+        tick();
+        jobs_->Wait(last, tick);
+    }
+    for (int i = from; i < index; ++i)
+        slots_[size_t(i)].reset();
     current_ = std::move(slots_[size_t(index)]);
     taken_ = index + 1;
-    room_.notify_all();
+    fill();
     return current_ && current_->Ok ? current_.get() : nullptr;
 }

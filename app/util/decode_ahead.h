@@ -5,14 +5,12 @@
 #pragma once
 
 #include "imaging/io/io_params.h"
+#include "platform/core/jobs.h"
 #include "platform/graphics/bitmap.h"
 
 #include <QStringList>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 // A file decoded ahead of its turn, into its own parameters.
@@ -42,6 +40,9 @@ public:
         // Follows the decoding of the files ahead (0 … 100) while Take waits, on the
         // calling thread.
         std::function<void(int percent)> progress;
+        // False for a file that is read only at its turn (work before it may write it);
+        // empty: every file may be decoded ahead.
+        std::function<bool(int index)> mayDecodeAhead;
     };
 
     // params: the loading component's parameters (copied here, on the calling thread).
@@ -58,21 +59,21 @@ public:
     TDecodedPicture* Take(int index);
 
 private:
-    void work();
+    // Starts the decodes of the files within the window ahead of the one taken last.
+    void fill();
+    int jobsEnded(int from, int to) const;
 
     const QStringList files_;
     TIOParamsVals params_;
     const TOptions options_;
-    int window_ = 0;  // files decoded ahead of the one taken last
-
-    std::mutex mutex_;
-    std::condition_variable ready_, room_;
-    // Guarded by mutex_: the next file to start, the first not yet taken, the results.
-    int next_ = 0;
-    int taken_ = 0;
-    bool stop_ = false;
+    int window_ = 0;      // files decoded ahead of the one taken last
+    bool ahead_ = false;  // false: every file loads the ordinary way
+    int next_ = 0;        // the next file to consider starting
+    int taken_ = 0;       // the first not yet taken
+    // Written by each file's job, read once it is handed back.
     std::vector<std::unique_ptr<TDecodedPicture>> slots_;
-    std::vector<char> done_;
+    std::vector<TJobs::TId> ids_;               // each file's job, −1 when none was started
     std::unique_ptr<TDecodedPicture> current_;  // the picture handed out last
-    std::vector<std::thread> threads_;
+    // Last, so that it goes first: its jobs end before the slots they write.
+    std::unique_ptr<TJobs> jobs_;
 };

@@ -3,14 +3,11 @@
 // files appear, and a failure is told, as if each save had run to its end at once.
 #pragma once
 
+#include "platform/core/jobs.h"
+
 #include <QString>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 class TDetachedSave;
 
@@ -37,7 +34,7 @@ public:
     TSavesBehind& operator=(const TSavesBehind&) = delete;
 
     void Add(std::unique_ptr<TDetachedSave> save, const QString& fileName, TOutcome outcome);
-    // True when a save not yet committed goes to fileName.
+    // True when a save not yet committed goes to fileName (under any spelling).
     bool Targets(const QString& fileName) const;
     bool Empty() const;
 
@@ -46,15 +43,12 @@ public:
     bool Settle(TWait wait);
 
 private:
-    struct TJob;
-    void writerLoop();
-    void dropAll(bool tell);
+    struct TEntry;
+    void handBack(TEntry& entry, bool dropped);
 
-    const size_t depth_;
-    mutable std::mutex mutex_;
-    std::condition_variable work_, done_;
-    std::deque<std::shared_ptr<TJob>> queue_;    // not yet taken by a writer
-    std::deque<std::shared_ptr<TJob>> pending_;  // not yet committed, in order
-    bool stopping_ = false;
-    std::vector<std::thread> writers_;
+    const int depth_;
+    bool failed_ = false;  // a save failed during this Settle
+    bool tell_ = true;     // dropped saves are told (not while going)
+    // Last, so that it goes first.
+    TJobs jobs_;
 };

@@ -5,9 +5,11 @@
 #include "app/batch/batch_runner.h"
 #include "app/image_window/image_window.h"
 #include "app/services/main_window_services.h"
+#include "app/util/stopwatch.h"
 #include "platform/core/parallel_for.h"
 
 #include <QFile>
+#include <QProgressBar>
 
 namespace {
 
@@ -144,4 +146,50 @@ TEST_F(BatchThreads, EveryRunWritesTheSameBytesAndRecordsOnEightThreadsAsOnOne)
             const TOutcome eight = run(8, source, after);
             EXPECT_EQ(eight, one) << "source " << int(source) << ", after " << int(after);
         }
+}
+
+TEST_F(BatchThreads, AnImageCountsAsDoneOnlyOnceItsSaveIsOnDisk)
+{
+    // Each step of the bar shows, so that every value it takes is checked.
+    int64_t now = 0;
+    SetStopwatchClock([&now] { return now += 1000; });
+    QStringList files;
+    const QString src = TempDir() + QStringLiteral("/donesrc");
+    QDir().mkpath(src);
+    for (int i = 0; i < 10; ++i) {
+        files << src + QStringLiteral("/p%1.jpg").arg(i);
+        patterned(40 + i, 30, i)->imageKit->IO()->SaveToFile(files.back());
+        closeAll();
+    }
+    // Saved files, not the temporary files being written.
+    auto saved = [this] { return QDir(out_).entryList({QStringLiteral("u????.*")}, QDir::Files); };
+    for (int threads : {1, 8}) {
+        TScopedParallelThreads scope(threads);
+        QDir(out_).removeRecursively();
+        QDir().mkpath(out_);
+        WriteFileList(FileListPath(), files);
+        form->options.verzdialog.source = 0;
+        settings(2);
+        std::vector<std::pair<int, int>> shown;  // value, files on disk then
+        // The bar appears once the file list's dialog has closed and the run began.
+        std::function<void()> watch = [&] {
+            auto* bar = form->findChild<QProgressDialog*>(QStringLiteral("BatchProgress"));
+            if (!bar) {
+                QTimer::singleShot(0, form.get(), watch);
+                return;
+            }
+            auto* progress = bar->findChild<QProgressBar*>();
+            QObject::connect(progress, &QProgressBar::valueChanged,
+                             [&, this](int value) { shown.emplace_back(value, int(saved().size())); });
+        };
+        clickInModal("Button1");
+        QTimer::singleShot(0, form.get(), watch);
+        form->Batch().RunBatch(writeBatch(QStringLiteral("neg"), {cmdNegative}), TBatchRunner::bmFileList);
+        ASSERT_FALSE(shown.empty()) << threads << " threads";
+        EXPECT_EQ(shown.back().first, 10);
+        for (const auto& [value, onDisk] : shown)
+            EXPECT_LE(value, onDisk) << threads << " threads";
+        EXPECT_EQ(saved().size(), 10);
+    }
+    SetStopwatchClock(nullptr);
 }

@@ -17,7 +17,6 @@
 #include <QStringList>
 #include <array>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +24,7 @@
 
 class QAction;
 struct TDecodedPicture;
+class TJobs;
 class TBatchRunner;
 struct TBatchControls;
 class QButtonGroup;
@@ -336,7 +336,8 @@ private:
     QString preloadedName_;  // the file preloaded_ was decoded from
     // The JPEG named on the command line, decoding while the window is being built; the
     // first open of that name waits for it (main_window_create.cpp).
-    std::future<std::unique_ptr<TDecodedPicture>> startupDecode_;
+    std::unique_ptr<TJobs> startupJobs_;
+    std::unique_ptr<TDecodedPicture> startupPicture_;  // written by the job
     QString startupName_;
     void startStartupDecode();
     // The picture decoded at start-up when it is fileName's and was decoded as params

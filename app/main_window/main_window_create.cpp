@@ -21,6 +21,7 @@
 #include "imaging/io/io_params.h"
 #include "imaging/kit/image_kit.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/jobs.h"
 #include "platform/ui/application.h"
 
 #include <QAction>
@@ -83,9 +84,8 @@ Tform1::Tform1(const QStringList& arguments, QWidget* parent, std::unique_ptr<TM
 
 Tform1::~Tform1()
 {
-    // A start-up decode still running holds no reference to the window, but ends first.
-    if (startupDecode_.valid())
-        startupDecode_.wait();
+    // A start-up decode still running ends first: it writes the window's slot.
+    startupJobs_.reset();
     // Children go while the frame is still whole: they call back into it.
     disconnect(mdi_, nullptr, this, nullptr);
     qDeleteAll(mdi_->subWindowList());
@@ -108,16 +108,18 @@ void Tform1::startStartupDecode()
     // The reader asks for the screen's resolution, which is read here, on the UI thread.
     ScreenDpiX();
     ScreenDpiY();
-    auto params = std::make_shared<TIOParamsVals>();
-    const QString name = startupName_;
-    startupDecode_ = std::async(std::launch::async, [name, params] { return DecodePicture(name, *params, 0); });
+    startupJobs_ = std::make_unique<TJobs>(TJobs::TOptions{});
+    startupJobs_->Start([this, name = startupName_] { startupPicture_ = DecodePicture(name, TIOParamsVals(), 0); }, {},
+                        {{startupName_}, {}});
 }
 
 std::unique_ptr<TDecodedPicture> Tform1::takeStartupPicture(const QString& fileName, const TIOParamsVals& params)
 {
-    if (!startupDecode_.valid())
+    if (!startupJobs_)
         return nullptr;
-    std::unique_ptr<TDecodedPicture> picture = startupDecode_.get();
+    startupJobs_->WaitAll();
+    startupJobs_.reset();
+    std::unique_ptr<TDecodedPicture> picture = std::move(startupPicture_);
     if (!picture || !picture->Ok || fileName != startupName_ ||
         picture->Params->JpegDctMethod != params.JpegDctMethod || params.JpegMinLongSide != 0)
         return nullptr;

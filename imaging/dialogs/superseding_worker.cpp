@@ -1,7 +1,20 @@
-// Worker threads where a newer preview request supersedes the older one.
+// Preview jobs where a newer request supersedes the older one.
 #include "imaging/dialogs/superseding_worker.h"
 
-TSupersedingWorker::TSupersedingWorker(QObject* parent) : QObject(parent) {}
+namespace {
+
+TJobs::TOptions previewJobs()
+{
+    // A few at once, so that a job abandoned while it reads does not hold up the newer one.
+    TJobs::TOptions options;
+    options.threads = 4;
+    options.handBackOnEvents = true;
+    return options;
+}
+
+}  // namespace
+
+TSupersedingWorker::TSupersedingWorker(QObject* parent) : QObject(parent), jobs_(previewJobs()) {}
 
 void TSupersedingWorker::Cancel()
 {
@@ -10,36 +23,18 @@ void TSupersedingWorker::Cancel()
     current_.reset();
 }
 
-void TSupersedingWorker::WaitIdle()
-{
-    for (Worker& w : workers_)
-        if (w.thread.joinable())
-            w.thread.join();
-    workers_.clear();
-}
-
-void TSupersedingWorker::joinFinished()
-{
-    for (auto it = workers_.begin(); it != workers_.end();) {
-        if (it->job->done) {
-            it->thread.join();
-            it = workers_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
+void TSupersedingWorker::WaitIdle() { jobs_.WaitAll(); }
 
 void TSupersedingWorker::startJob(std::function<void(const JobRef& job)> work)
 {
     Cancel();
-    joinFinished();
     auto job = std::make_shared<Job>();
     current_ = job;
-    workers_.push_back(Worker{job, std::thread([job, work = std::move(work)] {
-                                  work(job);
-                                  job->done = true;
-                              })});
+    jobs_.Start([job, work = std::move(work)] {
+        if (!job->cancel)
+            work(job);
+        job->done = true;
+    });
 }
 
 void TSupersedingWorker::post(const JobRef& job, std::function<void()> deliver)

@@ -1,12 +1,13 @@
-// Worker threads for previews where a newer request supersedes the older one: the older
-// job is told to stop, and nothing more is delivered for it.
+// Previews where a newer request supersedes the older one: the older job is told to stop,
+// and nothing more is delivered for it. The jobs run on the job queue; what they deliver
+// comes to this object's thread by event.
 #pragma once
+#include "platform/core/jobs.h"
+
 #include <QObject>
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
-#include <vector>
 
 class TSupersedingWorker : public QObject {
     Q_OBJECT
@@ -23,11 +24,12 @@ public:
     void Cancel();
     // True from the start of a job until its last delivery or its abandonment.
     bool Busy() const { return bool(current_); }
-    // Waits until every worker thread has stopped.
+    // Waits until every job has ended.
     void WaitIdle();
 
 protected:
-    // Abandons the current job and runs `work` for a new one on a thread of its own.
+    // Abandons the current job and runs `work` for a new one; an abandoned job still at
+    // work does not hold the new one up.
     void startJob(std::function<void(const JobRef& job)> work);
     // Runs `deliver` on this object's thread, if `job` is still the current one by then.
     void post(const JobRef& job, std::function<void()> deliver);
@@ -35,12 +37,7 @@ protected:
     void finishJob(const JobRef& job);
 
 private:
-    struct Worker {
-        JobRef job;
-        std::thread thread;
-    };
-    void joinFinished();
-
     JobRef current_;
-    std::vector<Worker> workers_;
+    // Last, so that it goes first: its jobs end before the rest of the object.
+    TJobs jobs_;
 };

@@ -1,26 +1,25 @@
-// Reading one scanned image on a helper thread, with progress.
+// Reading one scanned image beside the window's thread, with progress.
 #include "imaging/io/acquire/scan_transfer.h"
 
 #include "imaging/io/acquire/scan_image.h"
 
 #include <QMetaObject>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 TScanTransfer::TScanTransfer(TSaneManager& manager, SANE_Handle source) : manager_(manager), source_(source) {}
 
 TScanTransfer::~TScanTransfer()
 {
-    if (thread_.joinable()) {
+    if (begun_)
         Cancel();
-        thread_.join();
-    }
 }
 
 void TScanTransfer::Begin()
 {
-    if (!thread_.joinable())
-        thread_ = std::thread([this] { run(); });
+    if (!std::exchange(begun_, true))
+        jobs_.Start([this] { run(); });
 }
 
 void TScanTransfer::Cancel()

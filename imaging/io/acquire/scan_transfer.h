@@ -1,9 +1,10 @@
-// Reads one image of a started scan on a helper thread, so that the device's blocking
+// Reads one image of a started scan as a job beside the window's thread, so that the device's blocking
 // reads never hold the window's thread. Progress comes from the frame's line count;
 // Cancel asks the device to stop (SANE allows that from any thread) and the read ends
 // as cancelled. Signals arrive on the thread that made the object.
 #pragma once
 
+#include "platform/core/jobs.h"
 #include "platform/scan/sane_manager.h"
 
 #include <QByteArray>
@@ -11,7 +12,6 @@
 #include <QString>
 #include <atomic>
 #include <chrono>
-#include <thread>
 
 class TScanImage;
 
@@ -21,7 +21,7 @@ public:
     enum TResult { Running, Done, Cancelled, Failed };
 
     TScanTransfer(TSaneManager& manager, SANE_Handle source);
-    // Cancels a read still running and waits for the thread.
+    // Cancels a read still running and waits for it to end.
     ~TScanTransfer() override;
     TScanTransfer(const TScanTransfer&) = delete;
     TScanTransfer& operator=(const TScanTransfer&) = delete;
@@ -51,7 +51,7 @@ private:
 
     TSaneManager& manager_;
     SANE_Handle source_;
-    std::thread thread_;
+    bool begun_ = false;
     std::atomic<TResult> result_{Running};
     std::atomic<int> percent_{0};
     // On the transfer's thread: what the window was last told, and when.
@@ -62,4 +62,6 @@ private:
     QByteArray dib_;
     QString why_;
     int width_ = 0, height_ = 0, samples_ = 0, depth_ = 0, bits_ = 0;
+    // Last, so that it goes first: the read ends before what it writes.
+    TJobs jobs_{{}};
 };

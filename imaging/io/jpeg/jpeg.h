@@ -13,14 +13,18 @@ struct TCodec;
 extern const TCodec kJpegCodec;
 
 // Decodes one image from the stream's position into a 24-bit bitmap and fills
-// BitsPerSample, SamplesPerPixel, DpiX/DpiY, Width, Height, JpegColorSpace and
-// JpegProgressive. With JpegMinLongSide set the bitmap may be smaller than the
-// declared Width × Height. Bad data raises EInvalidGraphic and leaves the bitmap as it was;
+// BitsPerSample, SamplesPerPixel, DpiX/DpiY, Width, Height, JpegColorSpace,
+// JpegProgressive and JpegQuality (the file's own, so that a save keeps it). With
+// JpegMinLongSide set the bitmap may be smaller than the declared Width × Height. Bad data raises EInvalidGraphic and leaves the bitmap as it was;
 // after a clean decode the stream stands right after the end-of-image marker.
 void ReadJPEGStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TProgressRec& progress);
 // Hands on what a ReadJPEGStream into `read` left in the parameters, as if it had read
 // into `params` (for a decode done elsewhere, on its own parameters).
 void CopyJpegReadResults(const TIOParamsVals& read, TIOParamsVals& params);
+// The quality 1 … 100 whose scaled standard tables lie nearest to a file's quantisation
+// tables (64 entries in natural order; chrominance may be null), the higher of two
+// equally near: exact for files the usual encoders wrote.
+int EstimateJpegQuality(const uint16_t* luminance, const uint16_t* chrominance);
 
 // Encodes a 24-bit or 1-bit bitmap at the stream's position with the Jpeg* fields,
 // DpiX and DpiY of the record. The bitmap is not changed.

@@ -218,7 +218,7 @@ TSaveOutcome TFileCommands::saveImageAs(Tchild* image, bool* dialogAccepted)
     // A block no "save as" has filled would save at quality 0 and as white-is-zero
     // black and white; the image then keeps the parameters it has.
     if (!form_.options.saveparams.IsBlank())
-        form_.assignparams(form_.options.saveparams);
+        form_.assignSaveAsParams(form_.options.saveparams);
 
     bool ok = false;
     if (const TCodec* f = SaveDialogCodecForFileName(name)) {

@@ -21,10 +21,6 @@ void ReadJPEGStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPr
 // Hands on what a ReadJPEGStream into `read` left in the parameters, as if it had read
 // into `params` (for a decode done elsewhere, on its own parameters).
 void CopyJpegReadResults(const TIOParamsVals& read, TIOParamsVals& params);
-// The quality 1 … 100 whose scaled standard tables lie nearest to a file's quantisation
-// tables (64 entries in natural order; chrominance may be null), the higher of two
-// equally near: exact for files the usual encoders wrote.
-int EstimateJpegQuality(const uint16_t* luminance, const uint16_t* chrominance);
 
 // Encodes a 24-bit or 1-bit bitmap at the stream's position with the Jpeg* fields,
 // DpiX and DpiY of the record. The bitmap is not changed.

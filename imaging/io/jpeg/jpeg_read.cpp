@@ -155,37 +155,10 @@ int scaledEntry(uint16_t standard, int quality)
     return std::clamp((standard * scale + 50) / 100, 1, 255);
 }
 
-// The quality the file was written with, so that saving it again keeps it: from the
-// tables of its first component and, in colour, its second.
-int fileQuality(const jpeg_decompress_struct& ci)
-{
-    const auto table = [&ci](int component) -> const uint16_t* {
-        if (component >= ci.num_components)
-            return nullptr;
-        const int n = ci.comp_info[component].quant_tbl_no;
-        const JQUANT_TBL* t = n >= 0 && n < NUM_QUANT_TBLS ? ci.quant_tbl_ptrs[n] : nullptr;
-        return t ? t->quantval : nullptr;
-    };
-    const uint16_t* luminance = table(0);
-    if (!luminance)
-        return 50;
-    return EstimateJpegQuality(luminance, ci.jpeg_color_space == JCS_YCbCr ? table(1) : nullptr);
-}
-
-int densityToDpi(int unit, int density, int screen)
-{
-    switch (unit) {
-    case 1: return density > 0 ? density : screen;
-    case 2: return density > 0 ? Trunc(density * 2.54) : screen;
-    default:
-        // Unit 0 gives only the aspect ratio: no resolution.
-        return screen;
-    }
-}
-
-}  // namespace
-
-int EstimateJpegQuality(const uint16_t* luminance, const uint16_t* chrominance)
+// The quality 1 … 100 whose scaled standard tables lie nearest to a file's tables (64
+// entries in natural order; chrominance may be null), the higher of two equally near:
+// exact for files the usual encoders wrote.
+int estimateQuality(const uint16_t* luminance, const uint16_t* chrominance)
 {
     int best = 100;
     int64_t bestError = INT64_MAX;
@@ -204,6 +177,36 @@ int EstimateJpegQuality(const uint16_t* luminance, const uint16_t* chrominance)
     }
     return best;
 }
+
+// The quality the file was written with, so that saving it again keeps it: from the
+// tables of its first component and, in colour, its second.
+int fileQuality(const jpeg_decompress_struct& ci)
+{
+    const auto table = [&ci](int component) -> const uint16_t* {
+        if (component >= ci.num_components)
+            return nullptr;
+        const int n = ci.comp_info[component].quant_tbl_no;
+        const JQUANT_TBL* t = n >= 0 && n < NUM_QUANT_TBLS ? ci.quant_tbl_ptrs[n] : nullptr;
+        return t ? t->quantval : nullptr;
+    };
+    const uint16_t* luminance = table(0);
+    if (!luminance)
+        return 50;
+    return estimateQuality(luminance, ci.jpeg_color_space == JCS_YCbCr ? table(1) : nullptr);
+}
+
+int densityToDpi(int unit, int density, int screen)
+{
+    switch (unit) {
+    case 1: return density > 0 ? density : screen;
+    case 2: return density > 0 ? Trunc(density * 2.54) : screen;
+    default:
+        // Unit 0 gives only the aspect ratio: no resolution.
+        return screen;
+    }
+}
+
+}  // namespace
 
 void CMYKToBGR(const uint8_t* cmyk, uint8_t* bgr, int count)
 {

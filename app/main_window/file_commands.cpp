@@ -99,12 +99,17 @@ void TFileCommands::historyItemClicked(const QString& name)
         form_.fitWindowToImage(&form_, c);
 }
 
-bool TFileCommands::saveFailed(const std::exception& e)
+bool TFileCommands::saveFailed(const std::exception& e, QString* error)
 {
-    // The image stays modified and the old file untouched; a running save all stops.
-    // A batch's windows show their state behind the message.
-    form_.Batch().ReleasePainting();
-    TApplication::HandleException(e);
+    // The image stays modified and the old file untouched; a running close all stops.
+    // Given error, the reason goes there (save all tells it at its end); else a batch's
+    // windows show their state behind the message.
+    if (error) {
+        *error = TApplication::ExceptionText(e);
+    } else {
+        form_.Batch().ReleasePainting();
+        TApplication::HandleException(e);
+    }
     SaveCancelled = true;
     form_.UpdateAvailability(false);
     form_.ResetProgress();
@@ -146,35 +151,35 @@ TSaveOutcome TFileCommands::RunSave(Tchild* image, const QString& fileName, cons
     return outcome.value_or(TSaveOutcome::Failed);
 }
 
-TSaveOutcome TFileCommands::SaveImage(Tchild* image)
+TSaveOutcome TFileCommands::SaveImage(Tchild* image, QString* error)
 {
     const QString name = image->Document().FileName();
     if (!SavesUnderItsName(name))
-        return SaveImageAs(image);
+        return SaveImageAs(image, nullptr, error);
     tsaveparams block;
     TSaveOutcome outcome = TSaveOutcome::Failed;
     try {
         form_.onChild(image, [&] { form_.saveparams(block); });
     } catch (const std::exception& e) {
-        saveFailed(e);
+        saveFailed(e, error);
         return outcome;
     }
     FitSaveParamsToWriter(block, name);
-    outcome = RunSave(image, name, block);
+    outcome = RunSave(image, name, block, error);
     form_.UpdateAvailability(false);
     form_.ResetProgress();
     return outcome;
 }
 
-TSaveOutcome TFileCommands::SaveImageAs(Tchild* image, bool* dialogAccepted)
+TSaveOutcome TFileCommands::SaveImageAs(Tchild* image, bool* dialogAccepted, QString* error)
 {
     if (dialogAccepted)
         *dialogAccepted = false;
     TSaveOutcome outcome = TSaveOutcome::Cancelled;
     try {
-        form_.onChild(image, [&] { outcome = saveImageAs(image, dialogAccepted); });
+        form_.onChild(image, [&] { outcome = saveImageAs(image, dialogAccepted, error); });
     } catch (const std::exception& e) {
-        saveFailed(e);
+        saveFailed(e, error);
         return TSaveOutcome::Failed;
     }
     if (outcome != TSaveOutcome::Saved)
@@ -184,7 +189,7 @@ TSaveOutcome TFileCommands::SaveImageAs(Tchild* image, bool* dialogAccepted)
     return outcome;
 }
 
-TSaveOutcome TFileCommands::saveImageAs(Tchild* image, bool* dialogAccepted)
+TSaveOutcome TFileCommands::saveImageAs(Tchild* image, bool* dialogAccepted, QString* error)
 {
     if (!saveDialog) {
         saveDialog = new TSaveImageKitDialog(&form_);
@@ -218,7 +223,7 @@ TSaveOutcome TFileCommands::saveImageAs(Tchild* image, bool* dialogAccepted)
     // A block no "save as" has filled would save at quality 0 and as white-is-zero
     // black and white; the image then keeps the parameters it has.
     if (!form_.options.saveparams.IsBlank())
-        form_.assignparams(form_.options.saveparams);
+        form_.assignSaveAsParams(form_.options.saveparams);
 
     bool ok = false;
     if (const TCodec* f = SaveDialogCodecForFileName(name)) {
@@ -237,7 +242,7 @@ TSaveOutcome TFileCommands::saveImageAs(Tchild* image, bool* dialogAccepted)
     form_.saveparams(block);
     FitSaveParamsToWriter(block, name);
     form_.options.saveparams = block;
-    return RunSave(image, name, block);
+    return RunSave(image, name, block, error);
 }
 
 bool TFileCommands::saveClicked()
@@ -268,13 +273,30 @@ bool TFileCommands::saveAsClicked()
 void TFileCommands::saveAllClicked()
 {
     SaveCancelled = false;
+    // A save that fails is no cancel: the others are still saved, and the failures are
+    // told together at the end.
+    QStringList notSaved;
     const int n = form_.MDIChildCount();
     for (int i = 0; i < n && !SaveCancelled; ++i) {
-        if (ChildKind(form_.ActiveMDIChild()) != ckWelcome)
+        QWidget* active = form_.ActiveMDIChild();
+        if (Tchild* image = Tform1::imageWindowOf(active)) {
+            const QString name = image->Document().Untitled() ? image->windowTitle() : image->Document().FileName();
+            QString why;
+            if (SaveImage(image, &why) == TSaveOutcome::Failed) {
+                notSaved << (why.isEmpty() ? name : name + QStringLiteral(": ") + why);
+                SaveCancelled = false;
+            }
+        } else if (ChildKind(active) != ckWelcome) {
             saveClicked();
+        }
         if (!SaveCancelled)
             form_.ClientArea()->activateNextSubWindow();
     }
+    if (notSaved.isEmpty())
+        return;
+    const QString list = QStringLiteral("\n\n") + notSaved.join(u'\n');
+    LangMessageDlg(QStringLiteral("Diese Bilder wurden nicht gespeichert:") + list, mtError, mbOK,
+                   QStringLiteral("These images were not saved:") + list);
 }
 
 void TFileCommands::closeClicked()

@@ -29,8 +29,9 @@ public:
     void closeClicked();
     bool closeAllClicked();
     // Save and save as of one image window; the outcome says whether it really was saved.
-    TSaveOutcome SaveImage(Tchild* image);
-    TSaveOutcome SaveImageAs(Tchild* image, bool* dialogAccepted = nullptr);
+    // Without error a failure is shown to the user; with it, it lands there.
+    TSaveOutcome SaveImage(Tchild* image, QString* error = nullptr);
+    TSaveOutcome SaveImageAs(Tchild* image, bool* dialogAccepted = nullptr, QString* error = nullptr);
     // The recorded save command for image, through its document: every save of an image
     // ends here. Without error a failure is shown to the user; with it, it lands there.
     TSaveOutcome RunSave(Tchild* image, const QString& fileName, const tsaveparams& block, QString* error = nullptr);
@@ -39,15 +40,16 @@ public:
 
     TOpenImageKitDialog* openDialog = nullptr;
     TSaveImageKitDialog* saveDialog = nullptr;
-    // Set by a save that failed or was cancelled: save all and close all stop there.
+    // Set by a save that failed or was cancelled: close all stops there; save all stops
+    // at a cancel and goes on past a failure.
     bool SaveCancelled = false;
     // The file list and filter index the open dialog hands to openChosenFiles.
     QStringList OpenFileList;
     int OpenFilterIndex = 0;
 
 private:
-    bool saveFailed(const std::exception& e);
-    TSaveOutcome saveImageAs(Tchild* image, bool* dialogAccepted);
+    bool saveFailed(const std::exception& e, QString* error = nullptr);
+    TSaveOutcome saveImageAs(Tchild* image, bool* dialogAccepted, QString* error);
 
     Tform1& form_;
     bool opening_ = false;

@@ -132,6 +132,8 @@ public:
     // The save parameters of the active image, and the image's from a block.
     void saveparams(tsaveparams& block);
     void assignparams(const tsaveparams& block);
+    // The remembered block applied before the format page of a "save as".
+    void assignSaveAsParams(const tsaveparams& block);
     // The print dialog, then one print command per copy.
     void printClicked();
     void welcomeClicked();

@@ -65,14 +65,29 @@ void Tform1::saveparams(tsaveparams& block)
 
 void Tform1::saveparamsautoform(tsaveparams& block) { fillBlock(autoform()->imageKit->Params(), block); }
 
-void Tform1::assignparams(const tsaveparams& b)
+namespace {
+
+using TApplyBlock = void (tsaveparams::*)(TIOParamsVals&, const std::function<bool()>&) const;
+
+void applyBlock(Tchild* image, const tsaveparams& b, TApplyBlock apply)
 {
-    Tchild* image = imageWindowOf(ActiveMDIChild());
     if (!image)
         return;
     TIOParamsVals& params = image->imageKit->IOParams();
     const TBitmap* bitmap = image->imageKit->Bitmap();
-    b.ApplyChoicesTo(params, [&params, bitmap] { return bitmap && TiffStartsBlackAndWhite(params, *bitmap); });
+    (b.*apply)(params, [&params, bitmap] { return bitmap && TiffStartsBlackAndWhite(params, *bitmap); });
+}
+
+}  // namespace
+
+void Tform1::assignparams(const tsaveparams& b)
+{
+    applyBlock(imageWindowOf(ActiveMDIChild()), b, &tsaveparams::ApplyChoicesTo);
+}
+
+void Tform1::assignSaveAsParams(const tsaveparams& b)
+{
+    applyBlock(imageWindowOf(ActiveMDIChild()), b, &tsaveparams::StartSaveAs);
 }
 
 void Tform1::applyViewOptions(Tchild* image)

@@ -333,6 +333,15 @@ void tsaveparams::ApplyChoicesTo(TIOParamsVals& p, const std::function<bool()>& 
         p.TiffCompression = TiffCompression;
 }
 
+void tsaveparams::StartSaveAs(TIOParamsVals& p, const std::function<bool()>& savedBlackAndWhite) const
+{
+    const uint8_t own = p.TiffCompression;
+    const bool bilevelTiff = p.FileType == ioTIFF && p.BitsPerSample == 1 && p.SamplesPerPixel == 1;
+    ApplyChoicesTo(p, savedBlackAndWhite);
+    if (bilevelTiff && !(BitsPerSample == 1 && SamplesPerPixel == 1))
+        p.TiffCompression = own;
+}
+
 namespace {
 
 // Visits every number of the block with the largest value its format writes; the least

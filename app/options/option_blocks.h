@@ -122,6 +122,10 @@ struct tsaveparams {
     // one image's block never reduces the next. A fax compression needs black and white:
     // it applies only when `savedBlackAndWhite` says the image is saved so.
     void ApplyChoicesTo(TIOParamsVals& params, const std::function<bool()>& savedBlackAndWhite) const;
+    // The same for the page of a "save as", with one exception: a 1-bit image loaded
+    // from a TIFF keeps its own compression unless this block was chosen for a 1-bit
+    // image (a colour image's compression says nothing about a fax).
+    void StartSaveAs(TIOParamsVals& params, const std::function<bool()>& savedBlackAndWhite) const;
     // Each number holds 0 … the largest value its format can write; maxDpi is that of
     // the format saved to. Problem names the first field outside (empty when none);
     // Clamp brings every field inside.

@@ -13,9 +13,9 @@ struct TCodec;
 extern const TCodec kJpegCodec;
 
 // Decodes one image from the stream's position into a 24-bit bitmap and fills
-// BitsPerSample, SamplesPerPixel, DpiX/DpiY, Width, Height, JpegColorSpace and
-// JpegProgressive. With JpegMinLongSide set the bitmap may be smaller than the
-// declared Width × Height. Bad data raises EInvalidGraphic and leaves the bitmap as it was;
+// BitsPerSample, SamplesPerPixel, DpiX/DpiY, Width, Height, JpegColorSpace,
+// JpegProgressive and JpegQuality (the file's own, so that a save keeps it). With
+// JpegMinLongSide set the bitmap may be smaller than the declared Width × Height. Bad data raises EInvalidGraphic and leaves the bitmap as it was;
 // after a clean decode the stream stands right after the end-of-image marker.
 void ReadJPEGStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TProgressRec& progress);
 // Hands on what a ReadJPEGStream into `read` left in the parameters, as if it had read

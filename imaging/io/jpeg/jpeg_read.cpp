@@ -137,6 +137,64 @@ unsigned reducedScale(const jpeg_decompress_struct& ci, int minLongSide)
     return 8;
 }
 
+// The example tables of the JPEG standard, in natural order, which the usual encoders
+// scale by quality.
+constexpr uint16_t kStandardLuminance[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+                                             14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
+                                             18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+                                             49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+constexpr uint16_t kStandardChrominance[64] = {17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99,
+                                               24, 26, 56, 99, 99, 99, 99, 99, 47, 66, 99, 99, 99, 99, 99, 99,
+                                               99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
+                                               99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
+
+// A standard entry as an encoder scales it for a quality, held to baseline's 8 bits.
+int scaledEntry(uint16_t standard, int quality)
+{
+    const int scale = quality < 50 ? 5000 / quality : 200 - 2 * quality;
+    return std::clamp((standard * scale + 50) / 100, 1, 255);
+}
+
+// The quality 1 … 100 whose scaled standard tables lie nearest to a file's tables (64
+// entries in natural order; chrominance may be null), the higher of two equally near:
+// exact for files the usual encoders wrote.
+int estimateQuality(const uint16_t* luminance, const uint16_t* chrominance)
+{
+    int best = 100;
+    int64_t bestError = INT64_MAX;
+    // From the top, so that of two equally near qualities the higher one is kept.
+    for (int q = 100; q >= 1; --q) {
+        int64_t error = 0;
+        for (int i = 0; i < 64; ++i) {
+            error += std::abs(int(luminance[i]) - scaledEntry(kStandardLuminance[i], q));
+            if (chrominance)
+                error += std::abs(int(chrominance[i]) - scaledEntry(kStandardChrominance[i], q));
+        }
+        if (error < bestError) {
+            bestError = error;
+            best = q;
+        }
+    }
+    return best;
+}
+
+// The quality the file was written with, so that saving it again keeps it: from the
+// tables of its first component and, in colour, its second.
+int fileQuality(const jpeg_decompress_struct& ci)
+{
+    const auto table = [&ci](int component) -> const uint16_t* {
+        if (component >= ci.num_components)
+            return nullptr;
+        const int n = ci.comp_info[component].quant_tbl_no;
+        const JQUANT_TBL* t = n >= 0 && n < NUM_QUANT_TBLS ? ci.quant_tbl_ptrs[n] : nullptr;
+        return t ? t->quantval : nullptr;
+    };
+    const uint16_t* luminance = table(0);
+    if (!luminance)
+        return 50;
+    return estimateQuality(luminance, ci.jpeg_color_space == JCS_YCbCr ? table(1) : nullptr);
+}
+
 int densityToDpi(int unit, int density, int screen)
 {
     switch (unit) {
@@ -204,6 +262,8 @@ void ReadJPEGStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPr
         throw EInvalidGraphic(
             QStringLiteral("Unrecognized JPeg - %1 components in an unsupported colour space").arg(ci.num_components));
     }
+    // While the header's components are there: finishing frees them.
+    const int quality = fileQuality(ci);
     ci.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
     switch (params.JpegDctMethod) {
     case 0: ci.dct_method = JDCT_ISLOW; break;
@@ -263,6 +323,7 @@ void ReadJPEGStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPr
     params.SamplesPerPixel = 3;
     params.FreeColorMap();
     params.JpegProgressive = ci.progressive_mode ? 1 : 0;
+    params.JpegQuality = quality;
     params.DpiX = densityToDpi(ci.saw_JFIF_marker ? ci.density_unit : 0, ci.X_density, ScreenDpiX());
     params.DpiY = densityToDpi(ci.saw_JFIF_marker ? ci.density_unit : 0, ci.Y_density, ScreenDpiY());
     // The size the file declares, also when it was decoded reduced.
@@ -280,6 +341,7 @@ void CopyJpegReadResults(const TIOParamsVals& read, TIOParamsVals& params)
     params.SamplesPerPixel = read.SamplesPerPixel;
     params.FreeColorMap();
     params.JpegProgressive = read.JpegProgressive;
+    params.JpegQuality = read.JpegQuality;
     params.DpiX = read.DpiX;
     params.DpiY = read.DpiY;
     params.Width = read.Width;

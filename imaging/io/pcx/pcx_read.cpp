@@ -246,6 +246,12 @@ void storeParameters(TIOParamsVals& params, const Header& h, const TIORGB* pal25
         params.SetColorMap(h.pal16, std::min(16, 1 << (h.bits * h.planes)));
     params.BitsPerSample = h.bits;
     params.SamplesPerPixel = h.planes;
+    // Bit planes make palette indices: one sample, at a depth every writer keeps whole
+    // (a plane count of 1 bit each would be taken for black and white).
+    if (layoutOf(h) == Layout::Planar) {
+        params.BitsPerSample = h.planes == 4 ? 4 : 8;
+        params.SamplesPerPixel = 1;
+    }
     params.Width = int(h.width);
     params.Height = int(h.height);
     params.DpiX = h.dpiX;

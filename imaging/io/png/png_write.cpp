@@ -5,6 +5,7 @@
 #include "imaging/io/png/png_glue.h"
 
 #include "imaging/io/io_params.h"
+#include "imaging/io/two_colour_source.h"
 #include "imaging/proc/quantizer.h"
 #include "platform/core/color.h"
 #include "platform/core/exceptions.h"
@@ -41,6 +42,7 @@ struct THeaderPlan {
     int level = 5;
     png_color_16 background{};
     png_color palette[256]{};
+    int paletteCount = 256;
     int passes = 1;
 };
 
@@ -61,7 +63,7 @@ bool writeHeader(TWriteContext* c, THeaderPlan* p)
                  p->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     if (p->colorType == PNG_COLOR_TYPE_PALETTE)
-        png_set_PLTE(png, info, p->palette, 256);
+        png_set_PLTE(png, info, p->palette, p->paletteCount);
     png_set_pHYs(png, info, p->ppmX, p->ppmY, PNG_RESOLUTION_METER);
     if (p->filter >= 0)
         png_set_filter(png, PNG_FILTER_TYPE_BASE, p->filter);
@@ -122,15 +124,12 @@ void WritePNGStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPr
         source = temp.get();
     }
     const bool oneBit = params.BitsPerSample == 1;
+    // The two colours of a 1-bit file: black and white are written grey, any other pair
+    // as a palette of the two.
+    TPaletteEntry two[2];
     if (oneBit) {
-        if (source->PixelFormat() != pf1bit) {
-            TPaletteEntry first, second;
-            std::unique_ptr<TBitmap> two = ReduceToTwoColors(*source, first, second);
-            if (!two) {
-                two = std::make_unique<TBitmap>(*source);
-                DitherToMonochrome(*two);
-            }
-            temp = std::move(two);
+        if (std::unique_ptr<TBitmap> reduced = TwoColourPixels(*source, two[0], two[1])) {
+            temp = std::move(reduced);
             source = temp.get();
         }
     } else if (source->PixelFormat() == pf1bit) {
@@ -160,11 +159,19 @@ void WritePNGStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPr
 
     const TIORGB back = params.PngBackground;
     std::unique_ptr<TIKQuantizer> quantizer;
-    if (oneBit) {
+    const TPaletteEntry black{0, 0, 0}, white{255, 255, 255};
+    if (oneBit && two[0] == black && two[1] == white) {
         // 1-bit grey whatever SamplesPerPixel says; the background at that depth.
         plan->bitDepth = 1;
         plan->colorType = PNG_COLOR_TYPE_GRAY;
         plan->background.gray = GreyValue(back.r, back.g, back.b) >= 128 ? 1 : 0;
+    } else if (oneBit) {
+        plan->bitDepth = 1;
+        plan->colorType = PNG_COLOR_TYPE_PALETTE;
+        plan->paletteCount = 2;
+        for (int i = 0; i < 2; ++i)
+            plan->palette[i] = png_color{two[i].Red, two[i].Green, two[i].Blue};
+        plan->background.index = png_byte(NearestPaletteIndex(two, 2, TPaletteEntry{back.b, back.g, back.r}));
     } else if (params.SamplesPerPixel == 1) {
         plan->bitDepth = 8;
         plan->colorType = PNG_COLOR_TYPE_PALETTE;

@@ -6,6 +6,7 @@
 
 #include "imaging/io/tiff/ccitt/fax_coding.h"
 #include "imaging/common/rgb_rows.h"
+#include "imaging/io/two_colour_source.h"
 #include "imaging/io/tiff/tiff_codes.h"
 #include "imaging/io/tiff/tiff_ifd.h"
 #include "imaging/proc/quantizer.h"
@@ -202,22 +203,19 @@ Layout chooseLayout(const TIOParamsVals& params)
 
 // The bitmap in the form the rows are taken from: 1-bit for bilevel data (two colours
 // kept as they are, others dithered), 24-bit otherwise. Null when the bitmap has it.
-std::unique_ptr<TBitmap> convertSource(const TBitmap& bitmap, const Layout& l)
+// Bilevel data of two colours other than black and white become a two-entry palette.
+std::unique_ptr<TBitmap> convertSource(const TBitmap& bitmap, Layout& l, std::vector<TPaletteEntry>& pal)
 {
     std::unique_ptr<TBitmap> owned;
-    if (l.bilevel && bitmap.PixelFormat() != pf1bit) {
-        TBitmap full;
-        full.Assign(bitmap);
-        if (full.PixelFormat() != pf24bit)
-            full.SetPixelFormat(pf24bit);
-        TPaletteEntry first, second;
-        owned = ReduceToTwoColors(full, first, second);
-        if (!owned) {
-            owned = std::make_unique<TBitmap>();
-            owned->Assign(full);
-            DitherToMonochrome(*owned);
+    if (l.bilevel) {
+        TPaletteEntry two[2];
+        owned = TwoColourPixels(bitmap, two[0], two[1]);
+        const TPaletteEntry black{0, 0, 0}, white{255, 255, 255};
+        if (two[0] != black || two[1] != white) {
+            l.photometric = tpPalette;
+            pal.assign(two, two + 2);
         }
-    } else if (!l.bilevel && bitmap.PixelFormat() != pf24bit) {
+    } else if (bitmap.PixelFormat() != pf24bit) {
         owned = std::make_unique<TBitmap>();
         owned->Assign(bitmap);
         owned->SetPixelFormat(pf24bit);
@@ -282,8 +280,9 @@ int64_t writeStrip(TStream& stream, const QImage& img, const Layout& l, TIKQuant
     std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
     std::vector<uint8_t> coded;
     std::unique_ptr<TFaxEncoder> encoder;
+    // A palette's indices are coded as they are stored, 0 as white runs.
     if (l.Fax())
-        encoder = std::make_unique<TFaxEncoder>(l.coding, width, true);
+        encoder = std::make_unique<TFaxEncoder>(l.coding, width, l.photometric != tpPalette);
     void* lzwState = nullptr;
     // Coded bytes collect here and reach the stream in large writes; the LZW coder
     // writes to the stream itself.
@@ -377,7 +376,7 @@ std::vector<Entry> directoryEntries(int width, int height, const Layout& l, int6
             shorts(ttPageNumber, {uint32_t(params.TiffPageNumber) & 0xFFFF, uint32_t(params.TiffPageCount) & 0xFFFF}));
     if (l.predictor)
         e.push_back(shorts(ttPredictor, {tprHorizontal}));
-    if (l.paletteBits) {
+    if (l.photometric == tpPalette) {
         // Red block, green block, blue block; 8-bit channels widened by repetition.
         Entry m{ttColorMap, tyShort, uint32_t(3 * pal.size()), std::vector<uint8_t>(6 * pal.size())};
         for (size_t i = 0; i < pal.size(); ++i) {
@@ -454,10 +453,10 @@ int WriteTIFFStream(TStream& stream, bool insert, TBitmap& bitmap, TProgressRec&
         throw EInvalidGraphic(QStringLiteral("Cannot write an empty bitmap"));
     const int64_t base = stream.Position();
     const ChainPlace place = placeInChain(stream, insert, base, params);
-    const Layout layout = chooseLayout(params);
-    const std::unique_ptr<TBitmap> owned = convertSource(bitmap, layout);
-    const TBitmap& src = owned ? *owned : bitmap;
+    Layout layout = chooseLayout(params);
     std::vector<TPaletteEntry> pal;
+    const std::unique_ptr<TBitmap> owned = convertSource(bitmap, layout, pal);
+    const TBitmap& src = owned ? *owned : bitmap;
     const std::unique_ptr<TIKQuantizer> quant = choosePalette(src, layout, pal, params);
 
     padToWord(stream, base);

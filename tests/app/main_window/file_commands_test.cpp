@@ -1,6 +1,7 @@
 // File commands: save as, save parameters, formats without writer and failed saves.
 #include "app/app_test_util.h"
 #include "app/main_window/history_list.h"
+#include "app/text/language.h"
 #include "imaging/dialogs/dialog_driver.h"
 #include "imaging/dialogs/save_dialog.h"
 #include "imaging/io/image_kit_io.h"
@@ -194,26 +195,75 @@ TEST_F(FileCommands, SaveOfAnExtremeResolutionStoresTheNearestTheFormatHolds)
     }
 }
 
-TEST_F(FileCommands, AFailedSaveKeepsModifiedShowsTheErrorAndStopsSaveAll)
+// A failed save is no cancel: save all saves the others and names every failure in one
+// message at its end; the failed images stay modified.
+TEST_F(FileCommands, SaveAllGoesOnPastFailedSavesAndNamesThem)
 {
     for (int n : {1, 3}) {
         SCOPED_TRACE(n);
-        std::vector<Tchild*> windows;
+        std::vector<Tchild*> failing;
+        const QString good = dir_ + QStringLiteral("/good%1.bmp").arg(n);
+        Tchild* saved = imageWindow(8, 8, TColor(0));
+        saved->imageKit->IOParams().FileName = good;
+        saved->SetModified(true);
         for (int i = 0; i < n; ++i) {
             Tchild* c = imageWindow(8, 8, TColor(0));
             c->imageKit->IOParams().FileName = dir_ + QStringLiteral("/missing%1/a.bmp").arg(i);
             c->SetModified(true);
-            windows.push_back(c);
+            failing.push_back(c);
         }
-        errors.clear();
-        form->Files().saveAllClicked();
-        EXPECT_EQ(errors.size(), 1u);  // stopped at the first failure
-        EXPECT_TRUE(form->Files().SaveCancelled);
-        for (Tchild* c : windows) {
-            EXPECT_TRUE(c->Modified());
+        for (const bool english : {false, true}) {
+            SCOPED_TRACE(english);
+            SetLanguage(english ? langEnglish : langGerman);
+            saved->SetModified(true);
+            errors.clear();
+            messages.clear();
+            form->Files().saveAllClicked();
+            EXPECT_TRUE(errors.empty());
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_TRUE(messages[0].startsWith(english ? QStringLiteral("These images were not saved:")
+                                                       : QStringLiteral("Diese Bilder wurden nicht gespeichert:")))
+                << messages[0].toStdString();
+            for (int i = 0; i < n; ++i)
+                EXPECT_TRUE(messages[0].contains(dir_ + QStringLiteral("/missing%1/a.bmp").arg(i)));
+            EXPECT_FALSE(messages[0].contains(good));
+            EXPECT_FALSE(form->Files().SaveCancelled);
+            EXPECT_TRUE(QFileInfo::exists(good));
+            EXPECT_FALSE(saved->Modified());
+            for (Tchild* c : failing)
+                EXPECT_TRUE(c->Modified());
+        }
+        SetLanguage(langGerman);
+        messages.clear();
+        for (Tchild* c : failing) {
             c->SetModified(false);
             c->parentWidget()->close();
         }
+        saved->parentWidget()->close();
+    }
+}
+
+// Cancel in a save as dialog stops save all there, and nothing is reported.
+TEST_F(FileCommands, SaveAllStopsAtACancelledSaveAs)
+{
+    for (int n : {1, 3}) {
+        SCOPED_TRACE(n);
+        for (int i = 0; i < n; ++i)
+            imageWindow(8, 8, TColor(0))->SetModified(true);
+        shown = 0;
+        messages.clear();
+        script(*form->Files().saveDialog, [](TIKFileDialog& fd) { fd.reject(); });
+        form->Files().saveAllClicked();
+        EXPECT_EQ(shown, 1);
+        EXPECT_TRUE(form->Files().SaveCancelled);
+        EXPECT_TRUE(messages.empty());
+        for (QWidget* w : form->MDIChildren())
+            if (Tchild* c = Tform1::imageWindowOf(w)) {
+                EXPECT_TRUE(c->Modified());
+                c->SetModified(false);
+                c->parentWidget()->close();
+            }
+        QApplication::processEvents();
     }
 }
 

@@ -20,7 +20,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 using namespace dlgtest;
@@ -214,7 +216,7 @@ protected:
         ASSERT_EQ(form->MDIChildCount(), 0);
     }
 
-    void openThroughTheMenu(const QString& path)
+    void openThroughTheMenu(const QString& path, int windows = 1)
     {
         const QFileInfo file(path);
         WhenShown<TIKFileDialog>([file](TIKFileDialog* d) {
@@ -223,7 +225,25 @@ protected:
             ClickAccept(*d);
         });
         clickMenuItem("ffnen2");
-        ASSERT_EQ(form->MDIChildCount(), 1);
+        ASSERT_EQ(form->MDIChildCount(), windows);
+    }
+
+    // The colours ImageMagick counts in a file, as sorted "#RRGGBB" in one line.
+    std::string histogram(const QString& path)
+    {
+        QByteArray out;
+        EXPECT_EQ(RunTool(QStringLiteral("convert"),
+                          {path, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("-format"),
+                           QStringLiteral("%c"), QStringLiteral("histogram:info:-")},
+                          &out),
+                  0);
+        static const QRegularExpression hex(QStringLiteral("#[0-9A-F]{6}\\b"));
+        QStringList colours;
+        for (auto m = hex.globalMatch(QString::fromLatin1(out).toUpper()); m.hasNext();)
+            colours << m.next().captured();
+        colours.sort();
+        colours.removeDuplicates();
+        return colours.join(u' ').toStdString();
     }
 
     QString dir_;
@@ -309,6 +329,95 @@ TEST_F(SaveEndToEnd, FirstSaveAsOfAOneBitImageKeepsOneBitPerSample)
     EXPECT_EQ(shown, 0);  // "B/W"
     EXPECT_TRUE(pilTiff(dir_ + QStringLiteral("/scan.tif")).startsWith(QStringLiteral("TIFF 1 ")))
         << pilTiff(dir_ + QStringLiteral("/scan.tif")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(closeActive());
+}
+
+// A plain Save of an opened photo keeps the quality it was written with.
+TEST_F(SaveEndToEnd, SaveOfAPhotoKeepsItsQuality)
+{
+    REQUIRE_TOOLS("identify");
+    const QString source = photo(QStringLiteral("photo.jpg"), 92);
+    const auto quality = [](const QString& path) {
+        QByteArray out;
+        EXPECT_EQ(RunTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%Q"), path}, &out),
+                  0);
+        return out.trimmed().toInt();
+    };
+    ASSERT_EQ(quality(source), 92);
+    ASSERT_NO_FATAL_FAILURE(openThroughTheMenu(source));
+    form->Item(QStringLiteral("Negativ1"))->trigger();
+    clickMenuItem("Speichern1");
+    EXPECT_FALSE(form->ActiveImageWindow()->Modified());
+    EXPECT_GE(quality(source), 88);
+    ASSERT_NO_FATAL_FAILURE(closeActive());
+}
+
+// A colour picture's "save as" remembers its TIFF compression; a G4 fax saved as TIFF
+// afterwards keeps its own.
+TEST_F(SaveEndToEnd, FaxSavedAsTiffAfterAColourSaveStaysGroup4)
+{
+    REQUIRE_TOOLS("tiffinfo");
+    const QString fax = dir_ + QStringLiteral("/fax.tif");
+    python(QStringLiteral("im = Image.new('1', (300, 120), 1)\n"
+                          "im.paste(0, (20, 20, 280, 30)); im.paste(0, (20, 60, 200, 64))\n"
+                          "im.save(sys.argv[1], compression='group4', dpi=(204, 98))\n"),
+           fax);
+    ASSERT_NO_FATAL_FAILURE(openThroughTheMenu(photo(QStringLiteral("photo.jpg"))));
+    saveAs(QStringLiteral("colour.png"));
+    ASSERT_TRUE(QFileInfo::exists(dir_ + QStringLiteral("/colour.png")));
+    ASSERT_NO_FATAL_FAILURE(closeActive());
+
+    ASSERT_NO_FATAL_FAILURE(openThroughTheMenu(fax));
+    saveAs(QStringLiteral("fax-copy.tif"));
+    QByteArray out;
+    ASSERT_EQ(RunTool(QStringLiteral("tiffinfo"), {dir_ + QStringLiteral("/fax-copy.tif")}, &out), 0);
+    EXPECT_TRUE(out.contains("Compression Scheme: CCITT Group 4")) << out.toStdString();
+    EXPECT_TRUE(out.contains("Bits/Sample: 1")) << out.toStdString();
+    ASSERT_NO_FATAL_FAILURE(closeActive());
+}
+
+// A 16-colour PCX of four bit planes keeps its colours when saved again and saved as BMP
+// and PNG; a palette PNG of two colours other than black and white keeps them.
+TEST_F(SaveEndToEnd, FewColourPicturesKeepTheirColours)
+{
+    REQUIRE_TOOLS("ppmtopcx", "convert");
+    const QString ppm = dir_ + QStringLiteral("/sixteen.ppm");
+    python(QStringLiteral("c = [(i * 16, 255 - i * 13, (i * 71) % 256) for i in range(16)]\n"
+                          "im = Image.new('RGB', (40, 24))\n"
+                          "im.putdata([c[(x // 5 + 8 * (y // 6)) % 16] for y in range(24) for x in range(40)])\n"
+                          "im.save(sys.argv[1])\n"),
+           ppm);
+    const std::string sixteen = histogram(ppm);
+    ASSERT_EQ(std::count(sixteen.begin(), sixteen.end(), '#'), 16) << sixteen;
+    QByteArray coded;
+    ASSERT_EQ(RunTool(QStringLiteral("ppmtopcx"), {ppm}, &coded), 0);
+    ASSERT_GT(coded.size(), 128);
+    ASSERT_EQ(int(coded[3]), 1);   // bits per plane
+    ASSERT_EQ(int(coded[65]), 4);  // planes
+    const QString pcx = dir_ + QStringLiteral("/sixteen.pcx");
+    WriteBytes(pcx, coded);
+
+    ASSERT_NO_FATAL_FAILURE(openThroughTheMenu(pcx));
+    clickMenuItem("Speichern1");
+    EXPECT_FALSE(form->ActiveImageWindow()->Modified());
+    EXPECT_EQ(histogram(pcx), sixteen);
+    for (const char* name : {"sixteen.bmp", "sixteen.png"}) {
+        SCOPED_TRACE(name);
+        saveAs(QLatin1String(name));
+        EXPECT_EQ(histogram(dir_ + u'/' + QLatin1String(name)), sixteen);
+    }
+    ASSERT_NO_FATAL_FAILURE(closeActive());
+
+    const QString suite = QStringLiteral("/usr/share/go-1.19/src/image/png/testdata/pngsuite/basn3p01.png");
+    REQUIRE_TOOLS(suite);
+    const QString twoColours = dir_ + QStringLiteral("/basn3p01.png");
+    ASSERT_TRUE(QFile::copy(suite, twoColours));
+    const std::string blueAndYellow = histogram(twoColours);
+    ASSERT_EQ(blueAndYellow, "#2266FF #EEFF22");
+    ASSERT_NO_FATAL_FAILURE(openThroughTheMenu(twoColours));
+    clickMenuItem("Speichern1");
+    EXPECT_FALSE(form->ActiveImageWindow()->Modified());
+    EXPECT_EQ(histogram(twoColours), blueAndYellow);
     ASSERT_NO_FATAL_FAILURE(closeActive());
 }
 
@@ -399,7 +508,7 @@ protected:
         if (QFileInfo(path).absolutePath() != dir_)
             QFile::rename(dir_ + u'/' + QFileInfo(path).fileName(), path);
         QFile::copy(path, path + QStringLiteral(".orig"));
-        openThroughTheMenu(path);
+        openThroughTheMenu(path, form->MDIChildCount() + 1);
         // Items in submenus are triggered as their shortcut would.
         form->Item(QStringLiteral("Negativ1"))->trigger();
         EXPECT_TRUE(form->ActiveImageWindow()->Modified());
@@ -470,6 +579,39 @@ TEST_F(KeepingWork, CloseWithAFailingSaveKeepsTheWindowAndItsEdits)
         EXPECT_FALSE(QFileInfo::exists(OptionFileName()));
     }
     errors.clear();
+    messages.clear();
+}
+
+// Save all with one image that cannot be written: the others are saved, and one message
+// at the end names the one that was not.
+TEST_F(KeepingWork, SaveAllGoesOnPastAFailedSaveAndNamesIt)
+{
+    const QString folder = dir_ + QStringLiteral("/sub");
+    QDir().mkpath(folder);
+    const QString copyA = openAndEdit(dir_ + QStringLiteral("/a.jpg"));
+    const QString copyB = openAndEdit(dir_ + QStringLiteral("/b.jpg"));
+    openAndEdit(folder + QStringLiteral("/c.jpg"));
+    ASSERT_EQ(form->MDIChildCount(), 3);
+    // The active image's folder goes away behind the program's back; a file takes its name.
+    ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".moved")));
+    WriteBytes(folder, "in the way");
+
+    clickMenuItem("AlleSpeichern1");
+    QApplication::processEvents();
+    EXPECT_TRUE(errors.empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains(folder + QStringLiteral("/c.jpg"))) << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains(QStringLiteral("/a.jpg"))) << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains(QStringLiteral("/b.jpg"))) << messages[0].toStdString();
+    EXPECT_FALSE(SameBytes(dir_ + QStringLiteral("/a.jpg"), copyA));
+    EXPECT_FALSE(SameBytes(dir_ + QStringLiteral("/b.jpg"), copyB));
+    EXPECT_TRUE(SameBytes(folder + QStringLiteral(".moved/c.jpg"), folder + QStringLiteral(".moved/c.jpg.orig")));
+    for (QWidget* w : form->MDIChildren()) {
+        auto* c = qobject_cast<Tchild*>(w);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->Modified(), c->Document().FileName() == folder + QStringLiteral("/c.jpg"))
+            << c->Document().FileName().toStdString();
+    }
     messages.clear();
 }
 

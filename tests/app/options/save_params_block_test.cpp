@@ -111,6 +111,41 @@ TEST(SaveParamsBlock, TiffCompressionIsAPreferenceFaxOnlyForBlackAndWhite)
     }
 }
 
+// Save as: a 1-bit image loaded from a TIFF keeps its own compression unless the block's
+// was chosen for a 1-bit image; every other image takes the block's as before.
+TEST(SaveParamsBlock, SaveAsKeepsALoadedFaxsCompression)
+{
+    const struct {
+        TIOFileType loaded;
+        int ownBits, ownSamples;
+        int blockBits, blockSamples;
+        uint8_t own, remembered, want;
+    } cases[] = {
+        {ioTIFF, 1, 1, 8, 3, 4, 0, 4}, {ioTIFF, 1, 1, 8, 3, 3, 5, 3}, {ioTIFF, 1, 1, 8, 1, 4, 8, 4},
+        {ioTIFF, 1, 1, 1, 1, 4, 5, 5}, {ioTIFF, 1, 1, 1, 1, 4, 0, 0}, {ioTIFF, 1, 1, 1, 1, 0, 4, 4},
+        {ioTIFF, 8, 3, 8, 3, 5, 0, 0}, {ioPNG, 1, 1, 8, 3, 0, 5, 5},  {ioBMP, 1, 1, 8, 3, 4, 8, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.loaded) << " " << c.ownBits << "x" << c.ownSamples << " block "
+                                        << c.blockBits << "x" << c.blockSamples << " " << int(c.own) << "->"
+                                        << int(c.remembered));
+        tsaveparams b;
+        b.BitsPerSample = c.blockBits;
+        b.SamplesPerPixel = c.blockSamples;
+        b.TiffCompression = c.remembered;
+        b.JpegQuality = 77;
+        TIOParamsVals p;
+        p.FileType = c.loaded;
+        p.BitsPerSample = c.ownBits;
+        p.SamplesPerPixel = c.ownSamples;
+        p.TiffCompression = c.own;
+        b.StartSaveAs(p, [&] { return c.ownBits == 1; });
+        EXPECT_EQ(p.TiffCompression, c.want);
+        EXPECT_EQ(p.JpegQuality, 77);  // the other choices as ApplyChoicesTo gives them
+        EXPECT_EQ(p.BitsPerSample, c.ownBits);
+    }
+}
+
 TEST(ShortString, CutKeepsWholeCharactersThatFit)
 {
     const QString japanese(86, QChar(0x65E5));               // three bytes each: 258

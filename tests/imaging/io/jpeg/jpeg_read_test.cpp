@@ -396,3 +396,58 @@ TEST(JpegRead, ReducedDecodeGivesTheSameThumbnail)
         EXPECT_LE(double(sum) / (3.0 * a.Width() * a.Height()), 2.0);
     }
 }
+
+// A file's own quality comes back with it: every quality the library writes, in colour
+// and in grey, and files of other encoders as ImageMagick estimates them.
+TEST(JpegRead, QualityOfTheFileIsKept)
+{
+    TBitmap photo;
+    ToBitmap(PhotoLike(24, 16), photo);
+    for (const uint8_t space : {uint8_t(2), uint8_t(1)}) {
+        for (int q = 1; q <= 100; ++q) {
+            SCOPED_TRACE(testing::Message() << "space " << int(space) << " quality " << q);
+            TIOParamsVals wp;
+            wp.JpegQuality = q;
+            wp.JpegColorSpace = space;
+            TMemoryStream out;
+            TProgressRec progress;
+            WriteJPEGStream(out, photo, wp, progress);
+            TBitmap back;
+            TIOParamsVals rp;
+            rp.JpegQuality = 0;
+            readJpeg(out.Bytes(), back, rp);
+            EXPECT_EQ(rp.JpegQuality, q);
+        }
+    }
+
+    REQUIRE_TOOLS(QStringLiteral("python3:PIL"), QStringLiteral("identify"), QStringLiteral("cjpeg"));
+    const QString dir = TempDir();
+    const QString ppm = dir + QStringLiteral("/quality.ppm");
+    WritePPM(PhotoLike(40, 30), ppm);
+    for (const int q : {12, 50, 75, 88, 92, 97}) {
+        SCOPED_TRACE(q);
+        const QString pil = dir + QStringLiteral("/pil%1.jpg").arg(q);
+        const QString ijg = dir + QStringLiteral("/cjpeg%1.jpg").arg(q);
+        ASSERT_EQ(Python(QStringLiteral("import sys\nfrom PIL import Image\n"
+                                        "Image.open(sys.argv[1]).save(sys.argv[2], quality=int(sys.argv[3]))\n"),
+                         {ppm, pil, QString::number(q)}),
+                  0);
+        QByteArray coded;
+        ASSERT_EQ(RunTool(QStringLiteral("cjpeg"),
+                          {QStringLiteral("-baseline"), QStringLiteral("-quality"), QString::number(q),
+                           QStringLiteral("-grayscale"), ppm},
+                          &coded),
+                  0);
+        WriteBytes(ijg, coded);
+        for (const QString& file : {pil, ijg}) {
+            QByteArray said;
+            ASSERT_EQ(RunTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%Q"), file},
+                              &said),
+                      0);
+            TBitmap back;
+            TIOParamsVals rp;
+            readJpeg(FileBytes(file), back, rp);
+            EXPECT_EQ(rp.JpegQuality, said.trimmed().toInt()) << file.toStdString();
+        }
+    }
+}

@@ -131,8 +131,10 @@ TEST(PcxOracle, ForeignFilesReadPixelExact)
             EXPECT_NO_THROW(got = ourRGB(pcx, &params));
             EXPECT_EQ(FirstDifference(got, ImageRGB(picture)), -1);
             EXPECT_EQ(params.Width, w);
-            EXPECT_EQ(params.BitsPerSample, hd.bits);
-            EXPECT_EQ(params.SamplesPerPixel, hd.planes);
+            // 1-bit planes are palette indices: a depth every writer keeps whole.
+            const bool planar = hd.bits == 1 && hd.planes > 1;
+            EXPECT_EQ(params.BitsPerSample, !planar ? hd.bits : hd.planes == 4 ? 4 : 8);
+            EXPECT_EQ(params.SamplesPerPixel, planar ? 1 : hd.planes);
         }
     }
 }

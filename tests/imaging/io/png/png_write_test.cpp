@@ -147,33 +147,48 @@ TEST(PngWrite, PaletteKeepsFewColoursExactly)
     }
 }
 
-// BitsPerSample 1 writes 1-bit grey whatever SamplesPerPixel says; the bitmap of the
-// caller is not changed.
-TEST(PngWrite, OneBitIsGreyForAnySamplesPerPixel)
+// BitsPerSample 1 writes 1 bit a pixel whatever SamplesPerPixel says: two colours other
+// than black and white as a palette of the two, black and white as grey; the bitmap of
+// the caller is not changed.
+TEST(PngWrite, OneBitKeepsTwoColoursAndIsGreyForBlackAndWhite)
 {
     REQUIRE_TOOLS(QStringLiteral("python3:PIL"), QStringLiteral("pngcheck"));
-    // Two colours: the darker becomes black.
     TBitmap two;
     ToBitmap(FewColors(13, 7, 2), two);
-    const QByteArray before = BitmapRGB(two);
+    TBitmap blackAndWhite(13, 7, pf24bit);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 3 * 13; ++x)
+            blackAndWhite.ScanLine(y)[x] = (x / 3 + y) % 3 ? 255 : 0;
+    // FewColors' first colour (13, 200, 90) is the lighter: grey 13180 against 4690 of
+    // (110, 1, 121), so the palette holds the second first and the background at 1.
+    const struct {
+        TBitmap* bitmap;
+        const char *mode, *background, *header, *paletteSize;
+    } cases[] = {{&two, "P", "01", "0103", "2"}, {&blackAndWhite, "1", "0001", "0100", "0"}};
     for (int samples : {1, 3}) {
-        SCOPED_TRACE(samples);
-        TIOParamsVals params;
-        params.BitsPerSample = 1;
-        params.SamplesPerPixel = samples;
-        const QByteArray png = writePng(two, params);
-        EXPECT_EQ(two.PixelFormat(), pf24bit);
-        EXPECT_EQ(BitmapRGB(two), before);
-        expectPngcheckOk(png);
-        const PilResult r = pilRead(png);
-        ASSERT_EQ(r.info.size(), 6);
-        EXPECT_EQ(r.info[0], QStringLiteral("1"));
-        EXPECT_EQ(r.info[4], QStringLiteral("0100"));
-        // FewColors' first colour (13, 200, 90) is darker than the second (110, 1, 121)?
-        // Grey: 13·30+200·59+90·11 = 13180 vs 110·30+1·59+121·11 = 4690: the second is darker.
-        for (int i = 0; i < 13 * 7; ++i) {
-            const bool firstColour = uint8_t(before[3 * i + 1]) == 200;
-            EXPECT_EQ(uint8_t(r.rgb[3 * i]), firstColour ? 255 : 0) << i;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << samples << " " << c.mode);
+            TIOParamsVals params;
+            params.BitsPerSample = 1;
+            params.SamplesPerPixel = samples;
+            params.PngBackground = TIORGB{90, 200, 13};
+            const QByteArray before = BitmapRGB(*c.bitmap);
+            const QByteArray png = writePng(*c.bitmap, params);
+            EXPECT_EQ(c.bitmap->PixelFormat(), pf24bit);
+            EXPECT_EQ(BitmapRGB(*c.bitmap), before);
+            expectPngcheckOk(png);
+            const PilResult r = pilRead(png);
+            EXPECT_EQ(r.info, (QStringList{QLatin1String(c.mode), QStringLiteral("13 7"), r.info.value(2),
+                                           QLatin1String(c.background), QLatin1String(c.header),
+                                           QLatin1String(c.paletteSize)}));
+            EXPECT_EQ(r.rgb, before);
+            TBitmap back;
+            TIOParamsVals readParams;
+            TMemoryStream ms(png);
+            TProgressRec progress;
+            ReadPNGStream(ms, back, readParams, progress);
+            EXPECT_EQ(BitmapRGB(back), before);
+            EXPECT_EQ(readParams.BitsPerSample, 1);
         }
     }
 

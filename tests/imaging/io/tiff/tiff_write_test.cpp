@@ -12,6 +12,7 @@
 #include "tiff_support.h"
 
 #include <QDir>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace iotest;
@@ -77,6 +78,55 @@ TEST(TiffWrite, ToolsAcceptAndReadBackExactly)
             // Bilevel, 8-bit palette of few colours and RGB lose nothing.
             if (c.bits != 4) {
                 EXPECT_EQ(FirstDifference(ours, BitmapRGB(bmp)), -1);
+            }
+        }
+    }
+}
+
+// A 1-bit image of two colours other than black and white keeps them as a palette of
+// two, fax-coded too; black and white stays a grey page.
+TEST(TiffWrite, TwoColoursOtherThanBlackAndWhiteAreAPalette)
+{
+    for (const char* t : {"tiffinfo", "convert"})
+        if (!HaveTool(QLatin1String(t)))
+            GTEST_SKIP() << "missing tool: " << t;
+    if (!HavePIL())
+        GTEST_SKIP() << "missing tool: python3-pil";
+    const struct {
+        uint8_t zero[3], one[3];  // blue, green, red
+        const char* photometric;
+    } pairs[] = {{{255, 0, 0}, {0, 255, 255}, "palette color"},
+                 {{0, 0, 0}, {0, 0, 200}, "palette color"},
+                 {{0, 0, 0}, {255, 255, 255}, nullptr}};
+    int n = 0;
+    for (int width : {7, 173}) {
+        const TBitmap mono = BilevelPattern(width, 13, uint32_t(width));
+        for (const auto& pair : pairs) {
+            TBitmap bmp(width, 13, pf24bit);
+            for (int y = 0; y < 13; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const bool one = (mono.ScanLine(y)[x >> 3] >> (7 - (x & 7))) & 1;
+                    std::memcpy(bmp.ScanLine(y) + 3 * x, one ? pair.one : pair.zero, 3);
+                }
+            for (int compression : {0, 1, 2, 3, 4, 5, 8}) {
+                SCOPED_TRACE(testing::Message() << "width " << width << " compression " << compression << " pair "
+                                                << int(pair.zero[0]) << "/" << int(pair.one[2]));
+                const QString path = tmp(QStringLiteral("two%1.tif").arg(n++));
+                saveTiff(bmp, path, compression, 1, 1);
+                QByteArray out, err;
+                EXPECT_EQ(RunTool(QStringLiteral("tiffinfo"), {path}, &out, &err), 0);
+                EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+                if (pair.photometric)
+                    EXPECT_TRUE(out.contains(QByteArray("Photometric Interpretation: ") + pair.photometric))
+                        << out.toStdString();
+                else
+                    EXPECT_FALSE(out.contains("palette")) << out.toStdString();
+                EXPECT_TRUE(out.contains("Bits/Sample: 1")) << out.toStdString();
+                TBitmap back;
+                ASSERT_EQ(ReadTiff(path, back), 1);
+                EXPECT_EQ(FirstDifference(BitmapRGB(back), BitmapRGB(bmp)), -1);
+                EXPECT_EQ(FirstDifference(MagickRGB(path), BitmapRGB(bmp)), -1);
+                EXPECT_EQ(FirstDifference(PilRGB(path), BitmapRGB(bmp)), -1);
             }
         }
     }

@@ -105,7 +105,14 @@ TWavePlayer::TWavePlayer(QObject* owner) : QObject(owner) {}
 
 TWavePlayer::~TWavePlayer() = default;
 
-QString TWavePlayer::ErrorText() const { return output_ ? output_->ErrorText() : error_; }
+QString TWavePlayer::ErrorText() const
+{
+    if (!output_)
+        return error_;
+    // The sound module's own words are English only.
+    const QString text = output_->ErrorText();
+    return text.isEmpty() || !ReasonsInGerman() ? text : QStringLiteral("Die Tondatei kann nicht abgespielt werden.");
+}
 
 void TWavePlayer::Play(const QString& fileName)
 {

@@ -1,6 +1,5 @@
 // The sound module: playing and recording through the media libraries. Built as a
 // loadable module of its own; it uses nothing of the program but Qt.
-#include "platform/core/reason_text.h"
 #include "platform/system/wave_sound_module.h"
 
 #include <QAudioDevice>
@@ -39,12 +38,7 @@ public:
     void Stop() override { player_->stop(); }
     bool Playing() const override { return player_->playbackState() == QMediaPlayer::PlayingState; }
     void SetLooping(bool on) override { player_->setLoops(on ? QMediaPlayer::Infinite : QMediaPlayer::Once); }
-    QString ErrorText() const override
-    {
-        // The player's own words are English only.
-        return ReasonsInGerman() ? QStringLiteral("Die Tondatei kann nicht abgespielt werden.")
-                                 : player_->errorString();
-    }
+    QString ErrorText() const override { return player_->errorString(); }
 
 private:
     // The player goes first: it holds the output.

@@ -198,26 +198,37 @@ void listTexts(QTextStream& out, const QString& form, QWidget* window)
     }
 }
 
-TEST_F(ObjectNames, GermanTextsOfEveryWindow)
+// Every German text the windows show matches the reference list; the script that compares
+// them also asks for the listing alone (KANDRIVEL_GERMAN_TEXTS names the file).
+TEST_F(ObjectNames, GermanTextsMatchTheReference)
 {
-    const QString path = qEnvironmentVariable("KANDRIVEL_GERMAN_TEXTS");
-    if (path.isEmpty())
-        GTEST_SKIP() << "lists the texts for scripts/check-german-texts, which names the file";
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QTextStream out(&file);
-    Tform1& main = make();
-    listTexts(out, main.objectName(), &main);
-    for (const NamedWindow& w : namedWindows()) {
-        std::unique_ptr<QWidget> window = w.make(main);
-        listTexts(out, window->objectName(), window.get());
+    const QString asked = qEnvironmentVariable("KANDRIVEL_GERMAN_TEXTS");
+    const QString path = asked.isEmpty() ? TempDir() + QStringLiteral("/german_texts.tsv") : asked;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QTextStream out(&file);
+        Tform1& main = make();
+        listTexts(out, main.objectName(), &main);
+        for (const NamedWindow& w : namedWindows()) {
+            std::unique_ptr<QWidget> window = w.make(main);
+            listTexts(out, window->objectName(), window.get());
+        }
+        for (const TCaptionPair& p : CaptionPairs())
+            out << "#caption\t\t\t" << QString::fromUtf8(p.German) << '\n';
+        for (const TCaptionPair& p : TextPairs())
+            out << "#textpair\t\t\t" << QString::fromUtf8(p.German) << '\n';
+        out.flush();
+        ASSERT_EQ(out.status(), QTextStream::Ok);
     }
-    for (const TCaptionPair& p : CaptionPairs())
-        out << "#caption\t\t\t" << QString::fromUtf8(p.German) << '\n';
-    for (const TCaptionPair& p : TextPairs())
-        out << "#textpair\t\t\t" << QString::fromUtf8(p.German) << '\n';
-    out.flush();
-    EXPECT_EQ(out.status(), QTextStream::Ok);
+    if (!asked.isEmpty())
+        return;
+    QByteArray report;
+    EXPECT_EQ(RunTool(QStringLiteral("/usr/bin/python3"),
+                      {SourcePath(QStringLiteral("scripts/check-german-texts")), QStringLiteral("--texts"), path},
+                      &report),
+              0)
+        << report.toStdString();
 }
 
 }  // namespace

@@ -178,7 +178,9 @@ TAviReader::TAviReader(const QString& fileName) : d_(std::make_unique<Impl>())
         throw EInvalidGraphic(ReasonText("AVI-Datei kann nicht geöffnet werden", "unable to open AVI file"));
     const AVCodec* decoder = nullptr;
     d_->stream = video().av_find_best_stream(d_->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-    auto refuse = [] { return EInvalidGraphic(QStringLiteral("unable to open AVI stream")); };
+    auto refuse = [] {
+        return EInvalidGraphic(ReasonText("AVI-Datenstrom kann nicht geöffnet werden", "unable to open AVI stream"));
+    };
     if (d_->stream < 0 || !decoder)
         throw refuse();
     AVStream* st = d_->format->streams[d_->stream];

@@ -363,7 +363,8 @@ TEST_F(CatalogWindowTest, ProgressBarFollowsEachFileInSteps)
         SetStopwatchClock(nullptr);
         ASSERT_EQ(k->Count(), 6);
         EXPECT_GE(k->thumbGrid->ColCount() * k->thumbGrid->RowCount(), 6);
-        int resets = 0, hundreds = 0;
+        // A file decoded ahead reports its end at once: the first value may be a 100.
+        int resets = 0, hundreds = !values.empty() && values[0] == 100;
         for (size_t i = 1; i < values.size(); ++i) {
             const int a = values[i - 1], b = values[i];
             resets += b == 0;

@@ -130,4 +130,13 @@ TEST(IniFile, LinesNotWrittenKeepTheirBytesAndLineEnds)
                                               "e\r\n"));
     TIniFile back(path);
     EXPECT_EQ(back.ReadString(QStringLiteral("Ende"), QStringLiteral("neu"), QString()), QStringLiteral("Größe"));
+
+    // A byte-order mark before the first section stays, and the section is found.
+    const QByteArray marked = "\xEF\xBB\xBF[Main]\r\nX=1\r\n";
+    WriteFileSafely(path, marked);
+    TIniFile bom(path);
+    EXPECT_EQ(bom.ReadInteger(QStringLiteral("Main"), QStringLiteral("X"), 0), 1);
+    bom.WriteInteger(QStringLiteral("Main"), QStringLiteral("Y"), 2);
+    bom.UpdateFile();
+    EXPECT_EQ(ReadWholeFile(path), marked + "Y=2\r\n");
 }

@@ -351,10 +351,10 @@ bool isText(const QString& s)
 
 bool validNewImage(const tneudialog& d)
 {
-    return isLength(d.width) && isLength(d.height) && std::isfinite(d.resolution) && d.resolution > 0 &&
-           d.resolution <= 1e6 && within(d.widthunit, 0, 2) && within(d.heightunit, 0, 2) && within(d.resunit, 0, 1) &&
-           within(d.filter, 0, 6) && within(d.background, 0, 2) && isBool(d.mode) && isBool(d.showfilter) &&
-           isBool(d.proportional);
+    // A resolution of 0 is the dialog's own "none given".
+    return isLength(d.width) && isLength(d.height) && isLength(d.resolution) && within(d.widthunit, 0, 2) &&
+           within(d.heightunit, 0, 2) && within(d.resunit, 0, 1) && within(d.filter, 0, 6) &&
+           within(d.background, 0, 2) && isBool(d.mode) && isBool(d.showfilter) && isBool(d.proportional);
 }
 
 bool validPrint(const tprintdialog& d)

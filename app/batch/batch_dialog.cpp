@@ -15,9 +15,11 @@
 #include "imaging/dialogs/io_previews_dialog.h"
 #include "imaging/io/image_kit_io.h"
 #include "imaging/kit/image_kit.h"
+#include "platform/core/reason_text.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/core/exceptions.h"
 #include "platform/ui/application.h"
+
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -297,7 +300,8 @@ void Tautoform::deleteClicked()
         return;
     QFile f(BatchDirectory() + name);
     if (!f.remove())
-        throw EInOutError(QStringLiteral("Cannot delete file \"%1\". %2").arg(f.fileName(), f.errorString()));
+        throw EInOutError(ReasonText("Kann Datei \"%1\" nicht löschen. %2", "Cannot delete file \"%1\". %2")
+                              .arg(f.fileName(), SystemErrorText(errno)));
     updateQuickStarters();
     if (recordList->count() > 0 && SelectedRecord().isEmpty())
         recordList->setCurrentRow(0);

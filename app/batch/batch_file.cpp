@@ -6,13 +6,16 @@
 #include "platform/core/jobs.h"
 #include "imaging/io/codec_table.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/streams.h"
+
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -56,8 +59,8 @@ QString writableExtension(const QString& fileName)
 
 bool fits(const QString& name)
 {
-    tautomatitem probe;
-    return probe.SetFileName(name);
+    // What the file system takes: a name of at most 255 bytes in a path of at most 4095.
+    return QFileInfo(name).fileName().toUtf8().size() <= 255 && QFile::encodeName(name).size() < 4096;
 }
 
 }  // namespace
@@ -79,9 +82,11 @@ std::vector<tautomatitem> ReadBatchFile(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()));
+        throw EFOpenError(ReasonText("Kann Datei \"%1\" nicht öffnen. %2", "Cannot open file \"%1\". %2")
+                              .arg(path, SystemErrorText(errno)));
     if (f.size() > kMaxBatchBytes)
-        throw EReadError(QStringLiteral("The batch file \"%1\" is too large.").arg(path));
+        throw EReadError(
+            ReasonText("Die Batch-Datei \"%1\" ist zu groß.", "The batch file \"%1\" is too large.").arg(path));
     const QByteArray data = f.readAll();
     std::vector<tautomatitem> items;
     for (qsizetype pos = 0; pos + tautomatitem::Size <= data.size(); pos += tautomatitem::Size) {
@@ -97,7 +102,8 @@ void WriteBatchFile(const QString& path, const std::vector<QByteArray>& blocks)
     TSafeFileStream s(path);
     for (const QByteArray& b : blocks) {
         if (b.size() != tautomatitem::Size)
-            throw EWriteError(QStringLiteral("A batch record must have %1 bytes.").arg(tautomatitem::Size));
+            throw EWriteError(ReasonText("Ein Batch-Eintrag muss %1 Bytes haben.", "A batch record must have %1 bytes.")
+                                  .arg(tautomatitem::Size));
         s.WriteBuffer(b.constData(), b.size());
     }
     s.Commit();
@@ -126,9 +132,11 @@ QStringList ReadFileList(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()));
+        throw EFOpenError(ReasonText("Kann Datei \"%1\" nicht öffnen. %2", "Cannot open file \"%1\". %2")
+                              .arg(path, SystemErrorText(errno)));
     if (f.size() > MaxNameListBytes)
-        throw EReadError(QStringLiteral("The file list \"%1\" is too large.").arg(path));
+        throw EReadError(
+            ReasonText("Die Dateiliste \"%1\" ist zu groß.", "The file list \"%1\" is too large.").arg(path));
     return SplitNameLines(f.read(MaxNameListBytes));
 }
 

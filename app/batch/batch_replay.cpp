@@ -480,10 +480,7 @@ bool TBatchRunner::settleSaves(QWidget* current)
 bool TBatchRunner::openForBatch(const QString& fileName, QString& error)
 {
     main_.Record().SetCode(cmdOpen);
-    if (!main_.Record().SetFileName(fileName)) {
-        error = LangText(QStringLiteral("Der Dateiname ist zu lang."), QStringLiteral("The file name is too long."));
-        return false;
-    }
+    main_.Record().SetFileName(fileName);
     const QList<QWidget*> before = main_.MDIChildren();
     main_.SetLoadErrorSink(&error);
     try {

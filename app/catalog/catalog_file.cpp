@@ -4,6 +4,7 @@
 #include "imaging/io/io_params.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/little_endian.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/streams.h"
 
 #include <cstring>
@@ -12,7 +13,9 @@ namespace {
 
 [[noreturn]] void damaged(int record, const char* what)
 {
-    throw EReadError(QStringLiteral("Catalog file damaged: record %1 %2").arg(record).arg(QLatin1String(what)));
+    throw EReadError(ReasonText("Katalogdatei beschädigt: Eintrag %1 %2", "Catalog file damaged: record %1 %2")
+                         .arg(record)
+                         .arg(QLatin1String(what)));
 }
 
 // Reads count bytes that the caller has already checked to be there.

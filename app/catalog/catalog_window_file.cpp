@@ -9,6 +9,7 @@
 #include "controls/grid/kit_draw_grid.h"
 #include "imaging/kit/image_kit.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/streams.h"
 #include "platform/ui/application.h"
 #include "platform/ui/file_dialogs.h"
@@ -74,7 +75,8 @@ QByteArray Tkataform::encodeThumb(const TBitmap& thumb)
     TMemoryStream out;
     workKit->SaveToStreamPCX(out);
     if (out.Size() == 0)
-        throw EWriteError(QStringLiteral("The thumbnail could not be written"));
+        throw EWriteError(
+            ReasonText("Das Vorschaubild konnte nicht geschrieben werden", "The thumbnail could not be written"));
     return out.Bytes();
 }
 

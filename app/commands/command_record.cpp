@@ -5,13 +5,18 @@
 #include "imaging/io/codec_table.h"
 #include "platform/core/streams.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 bool tautomatitem::SetFileName(const QString& name)
 {
     const QByteArray bytes = name.toUtf8();
-    if (bytes.size() > 255)
+    if (bytes.size() > 255) {
+        longName_ = name;
         return false;
+    }
+    longName_.clear();
     b_[OffFileName] = uint8_t(bytes.size());
     std::memcpy(b_.data() + OffFileName + 1, bytes.constData(), size_t(bytes.size()));
     return true;
@@ -22,7 +27,7 @@ QByteArray tautomatitem::FileNameBytes() const
     return QByteArray(reinterpret_cast<const char*>(b_.data() + OffFileName + 1), b_[OffFileName]);
 }
 
-QString tautomatitem::FileName() const { return QString::fromUtf8(FileNameBytes()); }
+QString tautomatitem::FileName() const { return longName_.isEmpty() ? QString::fromUtf8(FileNameBytes()) : longName_; }
 
 int32_t tautomatitem::Arg(int index) const
 {
@@ -34,6 +39,7 @@ void tautomatitem::SetArg(int index, int32_t value)
 {
     const size_t o = size_t(OffArg1 + 4 * (index - 1));
     const uint32_t v = uint32_t(value);
+    longName_.clear();
     for (int i = 0; i < 4; ++i)
         b_[o + size_t(i)] = uint8_t(v >> (8 * i));
 }
@@ -60,6 +66,7 @@ bool tautomatitem::FromBytes(const QByteArray& data)
     if (data.size() < Size)
         return false;
     std::memcpy(b_.data(), data.constData(), Size);
+    longName_.clear();
     return true;
 }
 
@@ -110,6 +117,15 @@ void FitSaveParamsToWriter(tsaveparams& block, const QString& fileName)
     block.Clamp(SaveCodecForFileName(fileName).MaxDpi);
 }
 
+bool RecordFitsABatchFile(const tautomatitem& item)
+{
+    if (item.FileNameFits())
+        return true;
+    const TCommandEntry* entry = FindCommand(item.Code());
+    return !entry || std::none_of(std::begin(entry->checks), std::end(entry->checks),
+                                  [](const TArgCheck& c) { return c.rule == TArgRule::FileName; });
+}
+
 TRecordCheck CheckRecord(const tautomatitem& item)
 {
     const TCommandEntry* entry = FindCommand(item.Code());
@@ -131,7 +147,7 @@ TRecordCheck CheckRecord(const tautomatitem& item)
             }
             break;
         case TArgRule::FileName:
-            if (!usableName(item.FileNameBytes()))
+            if (!usableName(item.FileNameFits() ? item.FileNameBytes() : item.FileName().toUtf8()))
                 return refusal(c, {});
             break;
         case TArgRule::SaveParams: {

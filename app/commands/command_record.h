@@ -73,22 +73,38 @@ public:
     uint8_t Code() const { return b_[OffCode]; }
     void SetCode(uint8_t code) { b_[OffCode] = code; }
 
-    // Only the length byte and the name's own bytes are written. False (nothing
-    // written) when the name needs more than 255 bytes of UTF-8.
+    // Only the length byte and the name's own bytes are written. A name of more than
+    // 255 bytes of UTF-8 does not fit the stored layout: the record then carries it beside
+    // its bytes (which stay as they were, never a cut name), the command runs on it, and
+    // FileNameFits says that the record cannot be stored. Returns FileNameFits().
     bool SetFileName(const QString& name);
+    bool FileNameFits() const { return longName_.isEmpty(); }
     QString FileName() const;
+    // The stored bytes of the name.
     QByteArray FileNameBytes() const;
     uint8_t FileNameLength() const { return b_[OffFileName]; }
-    void SetFileNameLength(uint8_t length) { b_[OffFileName] = length; }
+    void SetFileNameLength(uint8_t length)
+    {
+        longName_.clear();
+        b_[OffFileName] = length;
+    }
 
     // index 1 … 6.
     int32_t Arg(int index) const;
     void SetArg(int index, int32_t value);
     // The lowest byte of an integer argument (its first byte).
     uint8_t ArgLowByte(int index) const { return b_[size_t(OffArg1 + 4 * (index - 1))]; }
-    void SetArgLowByte(int index, uint8_t value) { b_[size_t(OffArg1 + 4 * (index - 1))] = value; }
+    void SetArgLowByte(int index, uint8_t value)
+    {
+        longName_.clear();
+        b_[size_t(OffArg1 + 4 * (index - 1))] = value;
+    }
     uint8_t ArgByte() const { return b_[OffArgByte]; }
-    void SetArgByte(uint8_t value) { b_[OffArgByte] = value; }
+    void SetArgByte(uint8_t value)
+    {
+        longName_.clear();
+        b_[OffArgByte] = value;
+    }
 
     tsaveparams SaveParams() const;
     void SetSaveParams(const tsaveparams& params);
@@ -102,6 +118,8 @@ public:
 
 private:
     std::array<uint8_t, Size> b_{};
+    // A name too long for the stored layout; the arguments that overlap it replace it.
+    QString longName_;
 };
 
 // Checks a record from a batch file before it runs: an empty error text means it may
@@ -113,6 +131,9 @@ struct TRecordCheck {
     bool ok() const { return german.isEmpty(); }
 };
 TRecordCheck CheckRecord(const tautomatitem& item);
+// False when the record's command takes a file name that the stored layout cannot hold:
+// a batch file cannot take the record.
+bool RecordFitsABatchFile(const tautomatitem& item);
 // A save the user asks for now stores what the image came with as near as the writer
 // chosen by the name can; only stored records are refused for what no writer holds.
 void FitSaveParamsToWriter(tsaveparams& block, const QString& fileName);

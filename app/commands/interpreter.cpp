@@ -36,8 +36,22 @@ void TCommandInterpreter::Run(QObject* sender, const tautomatitem& item)
                 host.ResetProgress();
         }
     } progressReset{host_, host_.Window()};
-    if (host_.IsRecording())
-        host_.RecordedBlocks().push_back(a.ToByteArray());
+    if (host_.IsRecording()) {
+        if (RecordFitsABatchFile(a)) {
+            host_.RecordedBlocks().push_back(a.ToByteArray());
+        } else {
+            // A batch file holds 255 bytes of name: the step is left out of the recording,
+            // never stored cut or empty, and the command itself runs.
+            const QString name = a.FileName();
+            LangMessageDlg(QStringLiteral("Der Dateiname ist für die Batch-Aufnahme zu lang (höchstens 255 Bytes); "
+                                          "dieser Schritt wird nicht aufgenommen:\n") +
+                               name,
+                           mtWarning, mbOK,
+                           QStringLiteral("The file name is too long for the batch recording (at most 255 bytes); "
+                                          "this step is not recorded:\n") +
+                               name);
+        }
+    }
 
     if (const TRecordCheck check = CheckRecord(a); !check.ok()) {
         LangMessageDlg(check.german, mtError, mbOK, check.english);

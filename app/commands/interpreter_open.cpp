@@ -10,6 +10,7 @@
 #include "imaging/io/jpeg/jpeg.h"
 #include "imaging/kit/image_kit.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 #include "platform/ui/application.h"
 
 
@@ -50,7 +51,7 @@ void TCommandInterpreter::Open(const QString& fileName)
         // No reader for the type (a video, say), or a file that names no image it holds:
         // an empty window would pass for a loaded picture.
         if (child->imageKit->Bitmap()->Empty())
-            throw EInvalidGraphic(QStringLiteral("The file holds no picture"));
+            throw EInvalidGraphic(ReasonText("Die Datei enthält kein Bild", "The file holds no picture"));
     } catch (const std::exception& e) {
         if (!host_.LoadErrorSink() && !dynamic_cast<const EInvalidGraphic*>(&e)) {
             // A file that cannot be opened at all: its message comes from the handler above,

@@ -90,17 +90,25 @@ void RunCommentCommand(TMainWindowServices& main, const tautomatitem& a, Tchild*
         if (!savedFirst(image))
             return;
         const QString txt = commentPath(image, ".txt");
-        QString text = QFileInfo::exists(txt) ? ReadFirstLine(txt) : QString();
+        bool latin1 = false;
+        const bool existed = QFileInfo::exists(txt);
+        const QString before = existed ? ReadFirstLine(txt, &latin1) : QString();
+        QString text = before;
         if (!InputQuery(LangText(QStringLiteral("Textkommentar festlegen"), QStringLiteral("Set text comment")),
                         LangText(QStringLiteral("Bitte Textkommentar eingeben:"), QStringLiteral("Enter text comment")),
                         text))
+            break;
+        // Unchanged, the file keeps its bytes (another program's encoding and lines).
+        if (existed && text == before)
             break;
         if (text.isEmpty()) {
             if (QFileInfo::exists(txt))
                 QFile::remove(txt);
             return;
         }
-        WriteFileSafely(txt, text.toUtf8() + "\n");
+        // A file another program wrote in Latin-1 stays Latin-1 while the text fits it.
+        const bool keepLatin1 = latin1 && QString::fromLatin1(text.toLatin1()) == text;
+        WriteFileSafely(txt, (keepLatin1 ? text.toLatin1() : text.toUtf8()) + "\n");
         break;
     }
     case cmdDeleteComment:

@@ -31,7 +31,7 @@ namespace {
 bool SavesUnderItsName(const QString& fileName)
 {
     const TCodec* codec = fileName.isEmpty() ? nullptr : CodecForFileName(fileName);
-    return codec && CanWrite(*codec) && tautomatitem().SetFileName(fileName);
+    return codec && CanWrite(*codec);
 }
 
 }  // namespace
@@ -73,12 +73,8 @@ void TFileCommands::openChosenFiles()
     for (const QString& name : files) {
         form_.addToHistory(name);
         form_.automatitem.SetCode(cmdOpen);
-        if (!form_.automatitem.SetFileName(name)) {
-            // The record holds 255 bytes of name; a longer one is refused, never cut.
-            LangMessageDlg(QStringLiteral("Der Dateiname ist zu lang: ") + name, mtError, mbOK,
-                           QStringLiteral("The file name is too long: ") + name);
-            continue;
-        }
+        // A name longer than a stored record holds still opens; only a recording leaves it out.
+        form_.automatitem.SetFileName(name);
         TApplication::Guard([this] { form_.runautomatitem(&form_, form_.automatitem); });
         TApplication::ProcessMessages();
     }
@@ -118,18 +114,7 @@ bool TFileCommands::saveFailed(const std::exception& e, QString* error)
 
 TSaveOutcome TFileCommands::RunSave(Tchild* image, const QString& fileName, const tsaveparams& block, QString* error)
 {
-    if (!form_.automatitem.SetFileName(fileName)) {
-        const QString why =
-            LangText(QStringLiteral("Der Dateiname ist zu lang: "), QStringLiteral("The file name is too long: ")) +
-            fileName;
-        if (error)
-            *error = why;
-        else
-            LangMessageDlg(QStringLiteral("Der Dateiname ist zu lang: ") + fileName, mtError, mbOK,
-                           QStringLiteral("The file name is too long: ") + fileName);
-        SaveCancelled = true;
-        return TSaveOutcome::Failed;
-    }
+    form_.automatitem.SetFileName(fileName);
     form_.automatitem.SetCode(cmdSave);
     form_.automatitem.SetSaveParams(block);
     QPointer<Tchild> guard(image);

@@ -223,6 +223,7 @@ private:
 
     // Creation: the menus, the bars and their wiring.
     void FormCreate();
+    void reportDamagedOptions();
     void buildMenus();
     void buildToolBars();
     void insertSeparators();
@@ -309,6 +310,9 @@ private:
     // The working folder at start, before the window moves to the program's folder.
     QString startDirectory_;
     bool firstActivation_ = false;
+    // The option file read at start was damaged: said once, at the first activation.
+    bool optionsDamaged_ = false;
+    QString damagedOptionsKeptAs_;
     QMdiArea* mdi_ = nullptr;
     std::map<QString, QAction*> items_;
     std::map<QString, QMenu*> menus_;

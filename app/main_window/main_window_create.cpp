@@ -131,11 +131,14 @@ void Tform1::FormCreate()
     // Where the program lives; the files it writes go to the data directory.
     QDir::setCurrent(ProgramDirectoryWithSlash());
     try {
-        readOptionFile(options);
+        const TOptionFileRead read = readOptionFile(options);
+        optionsDamaged_ = read.damaged;
+        damagedOptionsKeptAs_ = read.keptAs;
     } catch (const Exception&) {
         // Whatever the file holds, start-up goes on with the defaults.
         options = DefaultOptions();
         SetLanguage(options.language);
+        optionsDamaged_ = true;
     }
     firstActivation_ = true;
     drawing_->SetFontName(options.fontname);
@@ -210,6 +213,20 @@ void Tform1::placeWindow()
     move(avail.x() + (avail.width() - size.width()) / 2, avail.y() + (avail.height() - size.height()) / 2);
 }
 
+void Tform1::reportDamagedOptions()
+{
+    const QString file = OptionFileName();
+    QString german = QStringLiteral("Die Einstellungen in \"%1\" konnten nicht gelesen werden; es werden die "
+                                    "Standardwerte verwendet.")
+                         .arg(file);
+    QString english = QStringLiteral("The settings in \"%1\" could not be read; the defaults are used.").arg(file);
+    if (!damagedOptionsKeptAs_.isEmpty()) {
+        german += QStringLiteral("\nDie beschädigte Datei wurde als \"%1\" aufbewahrt.").arg(damagedOptionsKeptAs_);
+        english += QStringLiteral("\nThe damaged file was kept as \"%1\".").arg(damagedOptionsKeptAs_);
+    }
+    LangMessageDlg(german, mtWarning, mbOK, english);
+}
+
 void Tform1::FormActivate()
 {
     if (!firstActivation_)
@@ -232,6 +249,8 @@ void Tform1::FormActivate()
     else if (options.winstate == 2)
         setWindowState(windowState() | Qt::WindowMaximized);
     TApplication::ProcessMessages();
+    if (std::exchange(optionsDamaged_, false))
+        reportDamagedOptions();
     if (options.showwelcome && ShowWelcomeAtStart)
         welcomeClicked();
     if (!arguments_.isEmpty()) {

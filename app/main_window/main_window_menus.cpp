@@ -180,8 +180,8 @@ const ButtonDef standardButtons[] = {
     {ObjectName::MainWindow::PasteBtn, "Einfügen"},
     {nullptr, nullptr},  // the zoom box
     {ObjectName::MainWindow::autobox, "Batch"},
-    {ObjectName::MainWindow::SpeedButton13, "Abspielen / Auf aktuelles Bild anwenden"},
-    {ObjectName::MainWindow::SpeedButton11, "Neue Batch-Aufnahme"},
+    {ObjectName::MainWindow::SpeedButton13, "Batch abspielen / auf aktuelles Bild anwenden"},
+    {ObjectName::MainWindow::SpeedButton11, "Batch neu aufnehmen"},
     {ObjectName::MainWindow::SpeedButton8, "Batch-Aufnahme stoppen"},
     {ObjectName::MainWindow::SpeedButton32, "Zeichenleiste anzeigen"},
     {ObjectName::MainWindow::SpeedButton58, "Hilfe"},

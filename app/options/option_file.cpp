@@ -8,6 +8,7 @@
 #include "platform/core/streams.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cmath>
 #include <functional>
@@ -278,11 +279,11 @@ toptions DefaultOptions(const QString& helpDirectory)
     return o;
 }
 
-void ReadOptions(toptions& o, TStream& s)
+bool ReadOptions(toptions& o, TStream& s)
 {
     for (const Block& b : blocks()) {
         if (s.Remaining() < b.size)
-            return;
+            return false;
         b.read(o, s);
     }
     for (QString* str : strings(o)) {
@@ -290,10 +291,11 @@ void ReadOptions(toptions& o, TStream& s)
         try {
             ReadStreamString(text, s);
         } catch (const EStreamError&) {
-            return;  // a length beyond the bytes left: this and the rest keep defaults
+            return false;  // a length beyond the bytes left: this and the rest keep defaults
         }
         *str = text;
     }
+    return s.Remaining() == 0;
 }
 
 void WriteOptions(const toptions& o, TStream& s)
@@ -333,23 +335,205 @@ void ClampOptions(toptions& o)
     o.saveparams.Clamp(65535);
 }
 
-void readOptionFile(toptions& o, const QString& helpDirectory)
+namespace {
+
+bool isBool(uint8_t v) { return v <= 1; }
+template <typename T> bool within(T v, T lo, T hi) { return v >= lo && v <= hi; }
+bool isColor(uint32_t v) { return v <= 0xFFFFFF || within<uint32_t>(v, 0x80000000u, 0x800000FFu); }
+bool isLength(double v) { return std::isfinite(v) && v >= 0 && v <= 1e7; }
+bool isText(const QString& s)
 {
+    for (QChar c : s)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar::ReplacementCharacter)
+            return false;
+    return true;
+}
+
+bool validNewImage(const tneudialog& d)
+{
+    // A resolution of 0 is the dialog's own "none given".
+    return isLength(d.width) && isLength(d.height) && isLength(d.resolution) && within(d.widthunit, 0, 2) &&
+           within(d.heightunit, 0, 2) && within(d.resunit, 0, 1) && within(d.filter, 0, 6) &&
+           within(d.background, 0, 2) && isBool(d.mode) && isBool(d.showfilter) && isBool(d.proportional);
+}
+
+bool validPrint(const tprintdialog& d)
+{
+    for (int32_t unit :
+         {d.resunit, d.pagewidthunit, d.pageheightunit, d.leftunit, d.topunit, d.widthunit, d.heightunit})
+        if (!within(unit, 0, 3))
+            return false;
+    return isLength(d.width) && isLength(d.height) && std::isfinite(d.left) && std::isfinite(d.top) &&
+           std::abs(d.left) <= 1e7 && std::abs(d.top) <= 1e7 && within(d.copies, 0, 9999) &&
+           within(d.placement, 0, 20) && isBool(d.proportional) && isBool(d.autopreview) && isBool(d.jobperpage) &&
+           isBool(d.cutlines) && within(d.mode, 0, 2) && d.infoflags <= 15 && within(d.fontsize, 0, 10000);
+}
+
+bool validSlideShow(const tslideshowoptions& d)
+{
+    tslideshowoptions clamped = d;
+    ClampSlideShowOptions(clamped);
+    if (!(clamped == d))
+        return false;
+    for (uint8_t t : d.types)
+        if (!isBool(t))
+            return false;
+    return within(d.sound, 0, 2) && within(d.window, 0, 2) && within(d.order, 0, 2) && within(d.scaling, 0, 2) &&
+           within(d.listsort, 0, 2) && within(d.source, 0, 1) && within(d.dirsort, 0, 2) && isBool(d.nexttimed) &&
+           isBool(d.nextonkey) && isBool(d.hidemouse) && isBool(d.repeat) && isBool(d.subdirs) &&
+           isBool(d.hidetaskbar) && isBool(d.showtext) && isText(d.soundfile.Text()) && isText(d.directory.Text());
+}
+
+bool validSaveParams(const tsaveparams& d)
+{
+    if (d.IsBlank())
+        return true;
+    tsaveparams clamped = d;
+    clamped.Clamp(65535);
+    return clamped == d;
+}
+
+bool validFileList(const tverzdialog& d)
+{
+    for (uint8_t t : d.types)
+        if (!isBool(t))
+            return false;
+    return within(d.source, 0, 1) && isBool(d.subdirs) && isText(d.lastfolder) && isText(d.directory);
+}
+
+bool validWindowRect(const toptions& o)
+{
+    constexpr int32_t lim = 1 << 16;
+    for (int32_t v : {o.winleft, o.wintop, o.winright, o.winbottom})
+        if (!within(v, -lim, lim))
+            return false;
+    const bool unset = o.winleft == 0 && o.wintop == 0 && o.winright == 0 && o.winbottom == 0;
+    return unset || (o.winright > o.winleft && o.winbottom > o.wintop);
+}
+
+}  // namespace
+
+bool ResetInvalidOptions(toptions& o, const toptions& d)
+{
+    bool reset = false;
+    const auto check = [&reset](bool valid, auto& field, const auto& fallback) {
+        if (!valid) {
+            field = fallback;
+            reset = true;
+        }
+    };
+#define FIELD(field, valid) check(valid, o.field, d.field)
+    FIELD(newbackground, isColor(o.newbackground));
+    FIELD(rotatepreview, isBool(o.rotatepreview));
+    FIELD(rotateantialias, isBool(o.rotateantialias));
+    FIELD(rotateangle, within(o.rotateangle, -360, 360));
+    FIELD(mergelock, isBool(o.mergelock));
+    FIELD(mergetrack, within(o.mergetrack, 0, 100));
+    FIELD(neudialog, validNewImage(o.neudialog));
+    FIELD(openfilter, within(o.openfilter, 0, 64));
+    FIELD(savefilter, within(o.savefilter, 0, 64));
+    FIELD(printdialog, validPrint(o.printdialog));
+    FIELD(saveparams, validSaveParams(o.saveparams));
+    FIELD(slideshow, validSlideShow(o.slideshow));
+    FIELD(linestyle, within(o.linestyle, 0, 5));
+    FIELD(linewidth, o.linewidth >= 0);
+    FIELD(fillstyle, within(o.fillstyle, 0, 8));
+    FIELD(fontstyle, o.fontstyle <= 15);
+    FIELD(fontsize, within(o.fontsize, -1, 1638));
+    FIELD(pencolor, isColor(o.pencolor));
+    FIELD(fillcolor, isColor(o.fillcolor));
+    FIELD(mousemode, within(o.mousemode, 0, 5));
+    FIELD(tool, within(o.tool, 0, 9));
+    FIELD(verzdialog, validFileList(o.verzdialog));
+    FIELD(DelayZoomFilter, isBool(o.DelayZoomFilter));
+    FIELD(DoubleBuffer, isBool(o.DoubleBuffer));
+    FIELD(ZoomFilter, o.ZoomFilter <= 6);
+    FIELD(bwmode, within(o.bwmode, 0, 2));
+    FIELD(bwthreshold, within(o.bwthreshold, -1, 255));  // -1: the average
+    FIELD(bwoption, isBool(o.bwoption));
+    FIELD(colorcount, within(o.colorcount, 2, 10000));
+    FIELD(colorautopreview, isBool(o.colorautopreview));
+    FIELD(RulerUnit, o.RulerUnit <= 2);
+    FIELD(RulerResolution, std::isfinite(o.RulerResolution) && o.RulerResolution > 0 && o.RulerResolution <= 1e6);
+    FIELD(katspacing, within(o.katspacing, 0, kMaxCatalogSpacing));
+    FIELD(katwidth, within(o.katwidth, kMinCatalogThumbSide, kMaxCatalogThumbSide));
+    FIELD(katheight, within(o.katheight, kMinCatalogThumbSide, kMaxCatalogThumbSide));
+    FIELD(katflags, o.katflags <= 15);
+    FIELD(katautoupdate, isBool(o.katautoupdate));
+    FIELD(katautoremove, isBool(o.katautoremove));
+    FIELD(katfontstyle, o.katfontstyle <= 15);
+    FIELD(katfontsize, within(o.katfontsize, -1, 1638));
+    FIELD(brushsize, within(o.brushsize, 0, 4));
+    FIELD(zoomonload, isBool(o.zoomonload));
+    FIELD(fitonload, isBool(o.fitonload));
+    FIELD(language, o.language <= 1);
+    if (!validWindowRect(o)) {
+        o.winleft = d.winleft;
+        o.wintop = d.wintop;
+        o.winright = d.winright;
+        o.winbottom = d.winbottom;
+        reset = true;
+    }
+    FIELD(winstate, o.winstate <= 2);
+    FIELD(showwelcome, isBool(o.showwelcome));
+    FIELD(standardbar, isBool(o.standardbar));
+    FIELD(drawbar, isBool(o.drawbar));
+    FIELD(rulers, isBool(o.rulers));
+    FIELD(statusbar, isBool(o.statusbar));
+    FIELD(undodepth, within(o.undodepth, 0, kMaxUndoDepth));
+    for (size_t i = 0; i < o.recent.size(); ++i)
+        FIELD(recent[i], isText(o.recent[i]));
+    FIELD(lastdir, isText(o.lastdir));
+    FIELD(fillpattern, isText(o.fillpattern));
+    FIELD(texttext, isText(o.texttext));
+    FIELD(fontname, isText(o.fontname));
+    FIELD(batchrecord, isText(o.batchrecord));
+    for (size_t i = 0; i < o.quickstart.size(); ++i)
+        FIELD(quickstart[i], isText(o.quickstart[i]));
+#undef FIELD
+    return reset;
+}
+
+namespace {
+
+// A free name beside the damaged file: name.bak, else name.1.bak, name.2.bak, ...
+QString keepDamaged(const QString& name)
+{
+    QString target = name + QStringLiteral(".bak");
+    for (int i = 1; QFileInfo::exists(target) && i < 100; ++i)
+        target = name + QStringLiteral(".%1.bak").arg(i);
+    if (QFileInfo::exists(target) || !QFile::copy(name, target))
+        return QString();
+    return target;
+}
+
+}  // namespace
+
+TOptionFileRead readOptionFile(toptions& o, const QString& helpDirectory)
+{
+    TOptionFileRead result;
     o = DefaultOptions(helpDirectory);
+    const toptions defaults = o;
     const QString name = OptionFileName();
     if (QFileInfo(name).isFile()) {
         try {
             TFileStream s(name, fmOpenRead | fmShareExclusive);
-            ReadOptions(o, s);
+            result.damaged = !ReadOptions(o, s);
+            result.damaged = ResetInvalidOptions(o, defaults) || result.damaged;
         } catch (const EStreamError&) {
             // An unreadable file leaves the defaults; start-up goes on.
+            o = defaults;
+            result.damaged = true;
         }
+        if (result.damaged)
+            result.keptAs = keepDamaged(name);
     }
     ClampOptions(o);
     // Not held by the file: defaults at every start.
     o.katfontname = QStringLiteral("Times New Roman");
     SetLanguage(o.language);
     o.autodialog = tautodialog::Defaults();
+    return result;
 }
 
 void writeOptionFile(const toptions& o)

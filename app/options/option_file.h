@@ -20,17 +20,27 @@ bool EnglishHelpPresent(const QString& helpDirectory = QString());
 // The language without an option file: the user's locale, else the help-page rule.
 uint8_t FirstStartLanguage(const QString& helpDirectory = QString());
 
-// Reads the option file into o, or gives the defaults when there is none. A short
-// or damaged file never stops start-up: blocks and strings read in full take the
-// file's values, the rest keep their defaults, and coded fields are clamped. The
-// catalog font name and the batch dialog block take their defaults at every start.
-// Sets the program's language from the result.
-void readOptionFile(toptions& o, const QString& helpDirectory = QString());
+// What reading the option file found.
+struct TOptionFileRead {
+    bool damaged = false;  // cut, longer than it should be, or a field out of its range
+    QString keptAs;        // where the damaged file was kept (empty when it could not be)
+};
+
+// Reads the option file into o, or gives the defaults when there is none. A damaged
+// file never stops start-up: a field read in full (with the whole block it belongs to)
+// that lies in its range takes the file's value, every other field its default; a
+// block the file cuts takes its defaults whole. A damaged file is copied beside itself (".bak") so that the close
+// does not overwrite it unseen. The catalog font name and the batch dialog block take
+// their defaults at every start. Sets the program's language from the result.
+TOptionFileRead readOptionFile(toptions& o, const QString& helpDirectory = QString());
 // Writes the option file through a temporary file renamed over the old one.
 void writeOptionFile(const toptions& o);
 
 // The same on streams, for the file routines and for tests.
-void ReadOptions(toptions& o, TStream& s);  // o holds the defaults on entry
+// False when the stream is cut before the end of the strings or holds more after them.
+bool ReadOptions(toptions& o, TStream& s);  // o holds the defaults on entry
+// Gives every field outside its range the value it has in defaults; true when any was.
+bool ResetInvalidOptions(toptions& o, const toptions& defaults);
 void WriteOptions(const toptions& o, TStream& s);
 // Puts every coded field into its range.
 void ClampOptions(toptions& o);

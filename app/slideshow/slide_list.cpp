@@ -6,13 +6,16 @@
 #include "app/util/text_lines.h"
 #include "platform/core/data_directory.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/streams.h"
+
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 TSlideRandom DefaultSlideRandom()
@@ -28,9 +31,11 @@ QStringList ReadSlideList(const QString& fileName)
     if (!f.exists())
         return {};
     if (!f.open(QIODevice::ReadOnly))
-        throw EReadError(QStringLiteral("Cannot read %1: %2").arg(fileName, f.errorString()));
+        throw EReadError(
+            ReasonText("Kann %1 nicht lesen: %2", "Cannot read %1: %2").arg(fileName, SystemErrorText(errno)));
     if (f.size() > MaxNameListBytes)
-        throw EReadError(QStringLiteral("%1 is too large for a slide list").arg(fileName));
+        throw EReadError(
+            ReasonText("%1 ist für eine Diashow-Liste zu groß", "%1 is too large for a slide list").arg(fileName));
     return SplitNameLines(f.read(MaxNameListBytes));
 }
 

@@ -5,6 +5,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "platform/core/reason_text.h"
+
 namespace {
 
 uint8_t g_language = langGerman;
@@ -43,6 +45,7 @@ void SetLanguage(uint8_t language)
 {
     g_language = language == langEnglish ? langEnglish : langGerman;
     followWithQtTexts(g_language);
+    SetReasonsInGerman(g_language == langGerman);
     if (g_language == langEnglish)
         SetMessageDlgCaptions(QStringLiteral("Warning"), QStringLiteral("Error"), QStringLiteral("Information"),
                               QStringLiteral("Confirm"));

@@ -3,6 +3,7 @@
 
 #include "app/text/language.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 #include "platform/ui/application.h"
 
 #include <QCoreApplication>
@@ -111,7 +112,7 @@ void TCancellableWork::Step(int percent)
     if (dialog_ && dialog_->wasCanceled())
         cancelled_ = true;
     if (cancelled_)
-        throw EAbort(QStringLiteral("Cancelled"));
+        throw EAbort(ReasonText("Abgebrochen", "Cancelled"));
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include "app/util/stream_strings.h"
 
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/streams.h"
 
 void WriteStreamString(const QString& text, TStream& stream)
@@ -20,7 +21,7 @@ void ReadStreamString(QString& text, TStream& stream)
         return;
     }
     if (n > stream.Remaining())
-        throw EReadError(QStringLiteral("Stream read error"));
+        throw EReadError(ReasonText("Lesefehler im Datenstrom", "Stream read error"));
     QByteArray bytes(n, Qt::Uninitialized);
     stream.ReadBuffer(bytes.data(), n);
     text = QString::fromUtf8(bytes);

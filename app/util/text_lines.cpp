@@ -1,17 +1,21 @@
 // First lines of text files and lists of file names one a line.
 #include "app/util/text_lines.h"
 
+#include "platform/core/text_bytes.h"
+
 #include <QFile>
 
-QString ReadFirstLine(const QString& fileName)
+QString ReadFirstLine(const QString& fileName, bool* latin1)
 {
+    if (latin1)
+        *latin1 = false;
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     QByteArray line = f.readLine(64 * 1024);
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
-    return QString::fromUtf8(line);
+    return DecodeTextBytes(line, latin1);
 }
 
 QStringList SplitNameLines(const QByteArray& data)

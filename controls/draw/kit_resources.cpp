@@ -2,6 +2,7 @@
 #include "controls/draw/kit_resources.h"
 
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 
@@ -222,7 +223,7 @@ QCursor dragCursor()
 void RaiseMissingResource(const TResId& id)
 {
     const QString what = id.IsNumber() ? QString::number(id.Number) : id.Name;
-    throw EResNotFound(QStringLiteral("Resource %1 not found").arg(what));
+    throw EResNotFound(ReasonText("Ressource %1 nicht gefunden", "Resource %1 not found").arg(what));
 }
 
 std::unique_ptr<TBitmap> LoadResourceBitmap(TResModule module, const TResId& id)

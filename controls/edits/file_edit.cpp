@@ -5,6 +5,7 @@
 #include "controls/draw/kit_resources.h"
 #include "controls/util/file_utils.h"
 #include "controls/util/str_utils.h"
+#include "platform/core/reason_text.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -135,7 +136,7 @@ void TFilenameEdit::SetDialogOptions(TOpenOptions options)
 void TFilenameEdit::SetFileName(const QString& name)
 {
     if (!name.isEmpty() && !ValidFileName(FileNamePart(name)))
-        throw EComboEditError(QStringLiteral("Invalid file name - %1").arg(name));
+        throw EComboEditError(ReasonText("Ungültiger Dateiname - %1", "Invalid file name - %1").arg(name));
     setText(QuoteFileName(name));
     ForgetSelectedFiles();
 }

@@ -7,6 +7,7 @@
 #include "controls/edits/edit_menu.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/number_format.h"
+#include "platform/core/reason_text.h"
 #include "platform/ui/application.h"
 
 #include <QDropEvent>
@@ -196,7 +197,7 @@ double TCustomNumEdit::CheckNumber(double x, bool raise) const
     }
     if (raise && r != x) {
         const int d = int(decimalPlaces_);
-        throw ERangeError(QStringLiteral("Value must be between %1 and %2")
+        throw ERangeError(ReasonText("Der Wert muss zwischen %1 und %2 liegen", "Value must be between %1 and %2")
                               .arg(FloatToStrF(minValue_, ffFixed, 18, d), FloatToStrF(maxValue_, ffFixed, 18, d)));
     }
     return r;

@@ -5,6 +5,7 @@
 #include "controls/draw/kit_resources.h"
 #include "controls/draw/masked_draw.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/rounding.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/edges.h"
@@ -111,7 +112,8 @@ void TKitCustomSlider::SetIncrement(int v)
         }
         return;
     }
-    throw Exception(QStringLiteral("Value must be between %1 and %2").arg(1).arg(range));
+    throw Exception(
+        ReasonText("Der Wert muss zwischen %1 und %2 liegen", "Value must be between %1 and %2").arg(1).arg(range));
 }
 
 void TKitCustomSlider::SetValue(int v)

@@ -2,13 +2,15 @@
 #include "imaging/common/hash1.h"
 
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 
 #include <memory>
 
 THash1::THash1(int n, TObject* parent) : TObject(parent), bits_(n)
 {
     if (n < 0 || n > 24)
-        throw ERangeError(QStringLiteral("Hash size out of range: %1 bits").arg(n));
+        throw ERangeError(
+            ReasonText("Hash-Größe außerhalb des Bereichs: %1 Bit", "Hash size out of range: %1 bits").arg(n));
     const size_t size = size_t(1) << n;
     mask_ = uintptr_t(size - 1);
     buckets_.assign(size, 0);

@@ -2,6 +2,7 @@
 #include "imaging/common/null_stream.h"
 
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 
 #include <cstring>
 #include <limits>
@@ -9,7 +10,7 @@
 void TNulStream::advance(int64_t count)
 {
     if (count > std::numeric_limits<int64_t>::max() - position_)
-        throw EStreamError(QStringLiteral("Invalid stream position"));
+        throw EStreamError(ReasonText("Ungültige Position im Datenstrom", "Invalid stream position"));
     position_ += count;
     if (position_ > size_)
         size_ = position_;
@@ -44,7 +45,7 @@ int64_t TNulStream::Seek(int64_t offset, TSeekOrigin origin)
     default: p = size_ + offset; break;
     }
     if (p < 0)
-        throw EStreamError(QStringLiteral("Invalid stream position"));
+        throw EStreamError(ReasonText("Ungültige Position im Datenstrom", "Invalid stream position"));
     position_ = p;
     if (origin != soFromEnd && position_ > size_)
         size_ = position_;
@@ -54,7 +55,7 @@ int64_t TNulStream::Seek(int64_t offset, TSeekOrigin origin)
 void TNulStream::SetSize(int64_t size)
 {
     if (size < 0)
-        throw EStreamError(QStringLiteral("Invalid stream size"));
+        throw EStreamError(ReasonText("Ungültige Größe des Datenstroms", "Invalid stream size"));
     size_ = size;
     if (position_ > size_)
         position_ = size_;

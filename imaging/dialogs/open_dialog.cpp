@@ -8,6 +8,7 @@
 #include "imaging/dialogs/preview_loader.h"
 #include "imaging/io/image_kit_io.h"
 #include "imaging/io/io_params.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/streams.h"
 #include "imaging/io/multi_io.h"
 #include "imaging/view/image_kit_view.h"
@@ -497,14 +498,16 @@ void TOpenImageKitDialog::ShowPreviewForm()
     if (params && params->FileType == ioUnknown && !params->FileName.isEmpty()) {
         TAviReader video(params->FileName);
         if (!video.ReadFrame(index, full))
-            throw EInvalidGraphic(QStringLiteral("unable to read AVI frame %1").arg(index));
+            throw EInvalidGraphic(
+                ReasonText("AVI-Einzelbild %1 kann nicht gelesen werden", "unable to read AVI frame %1").arg(index));
     } else if (params && (params->FileType == ioGIF || params->FileType == ioTIFF) && !multiPath_.isEmpty()) {
         // The view holds the frame reduced.
         TFileStream stream(multiPath_, fmOpenRead);
         TIOParamsVals record;
         TMultiFrame frame;
         if (ReadMultiFrame(stream, 0, params->FileType, index, full, record, frame) <= 0)
-            throw EInvalidGraphic(QStringLiteral("unable to read frame %1").arg(index));
+            throw EInvalidGraphic(
+                ReasonText("Einzelbild %1 kann nicht gelesen werden", "unable to read frame %1").arg(index));
     } else if (const TBitmap* b = ImageKitMView->GetBitmap()) {
         full = *b;
     }

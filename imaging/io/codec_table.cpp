@@ -9,6 +9,7 @@
 #include "imaging/io/png/png.h"
 #include "imaging/io/tiff/tiff.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 
 #include <QFileInfo>
 #include <iterator>
@@ -70,9 +71,18 @@ bool CanWrite(const TCodec& codec)
     return codec.OwnWriter && codec.Write && (!codec.WriterReady || codec.WriterReady());
 }
 
-QString Refusal(const TCodec& codec) { return QStringLiteral("unrecognized %1").arg(QLatin1String(codec.Format)); }
+QString Refusal(const TCodec& codec)
+{
+    return ReasonText("%1 nicht erkannt", "unrecognized %1").arg(QLatin1String(codec.Format));
+}
+
+QString StreamRefusal(const TCodec& codec)
+{
+    return ReasonText("%1-Datenstrom nicht erkannt", "unrecognized %1 stream").arg(QLatin1String(codec.Format));
+}
 
 void RefuseUnavailable(const TCodec& codec)
 {
-    throw EInvalidGraphic(QStringLiteral("%1 codec not available").arg(QLatin1String(codec.Format)));
+    throw EInvalidGraphic(
+        ReasonText("Das Modul für %1 ist nicht verfügbar", "%1 codec not available").arg(QLatin1String(codec.Format)));
 }

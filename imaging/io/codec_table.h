@@ -85,5 +85,7 @@ bool CanWrite(const TCodec& codec);
 
 // A refused file load's message, "unrecognized <Format>"; the reader's own words go before it.
 QString Refusal(const TCodec& codec);
+// The same for a stream that embeds a picture of the format.
+QString StreamRefusal(const TCodec& codec);
 // "<Format> codec not available" for entries without a reader or writer.
 [[noreturn]] void RefuseUnavailable(const TCodec& codec);

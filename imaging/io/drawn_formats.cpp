@@ -4,6 +4,7 @@
 #include "imaging/io/codec_table.h"
 #include "imaging/io/io_params.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 #include "platform/graphics/icon.h"
 #include "platform/graphics/metafile.h"
 
@@ -18,14 +19,16 @@ QImage newImage(int w, int h, const char* what)
 {
     QImage img(w, h, QImage::Format_BGR888);
     if (img.isNull())
-        throw EOutOfMemory(QStringLiteral("Not enough memory for the %1").arg(QLatin1String(what)));
+        throw EOutOfMemory(
+            ReasonText("Nicht genug Speicher für %1", "Not enough memory for the %1").arg(QLatin1String(what)));
     return img;
 }
 
 QImage renderIcon(TStream& stream, int w, int h)
 {
     if (w <= 0 || h <= 0 || w > kMaxIconSide || h > kMaxIconSide)
-        throw EInvalidGraphic(QStringLiteral("requested icon size out of range"));
+        throw EInvalidGraphic(
+            ReasonText("verlangte Symbolgröße außerhalb des Bereichs", "requested icon size out of range"));
     TIcon icon;
     icon.SetRequestedSize(w, h);
     icon.LoadFromStream(stream);
@@ -44,7 +47,7 @@ QImage RenderMetafile(TStream& stream, const TIOParamsVals&, TColor background)
     mf.LoadFromStream(stream);
     const int w = mf.Width() - 1, h = mf.Height() - 1;
     if (w <= 0 || h <= 0 || int64_t(w) * h > kMaxDrawnPixels)
-        throw EInvalidGraphic(QStringLiteral("metafile size out of range"));
+        throw EInvalidGraphic(ReasonText("Größe der Metadatei außerhalb des Bereichs", "metafile size out of range"));
     QImage img = newImage(w, h, "metafile");
     img.fill(ToQColor(background));
     QPainter p(&img);

@@ -22,7 +22,7 @@ QString withDetail(const Exception& e, const QString& generic)
     const QString m = e.Message();
     if (m.isEmpty() || m.compare(generic, Qt::CaseInsensitive) == 0)
         return generic;
-    return m + QStringLiteral(" : ") + generic;
+    return m + QStringLiteral(": ") + generic;
 }
 
 }  // namespace
@@ -129,7 +129,7 @@ void TImageKitIO::LoadFromStreamPCX(TStream& stream)
     if (!bitmap_)
         return;
     const TCodec& codec = CodecOf(ioPCX);
-    const QString refusal = Refusal(codec) + QStringLiteral(" stream");
+    const QString refusal = StreamRefusal(codec);
     TStreamFrame frame;
     try {
         frame = ReadPCXStreamHeader(stream, StreamHeaders);
@@ -168,7 +168,7 @@ void TImageKitIO::LoadFromStreamJPEG(TStream& stream)
     } catch (const EOutOfMemory&) {
         throw;
     } catch (const Exception&) {
-        throw EInvalidGraphic(Refusal(codec) + QStringLiteral(" stream"));
+        throw EInvalidGraphic(StreamRefusal(codec));
     }
     tellViewDpi();
     params_->FileName.clear();

@@ -8,6 +8,7 @@
 #include "imaging/io/stream_frame.h"
 #include "imaging/io/tiff/tiff.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 
@@ -70,7 +71,7 @@ void TDetachedSave::Write()
 void TDetachedSave::Commit()
 {
     if (!stream_)
-        throw EWriteError(QStringLiteral("Cannot write file \"%1\".").arg(fileName_));
+        throw EWriteError(ReasonText("Kann Datei \"%1\" nicht schreiben.", "Cannot write file \"%1\".").arg(fileName_));
     stream_->Commit();
 }
 
@@ -113,7 +114,8 @@ void TImageKitIO::SaveToStream(TStream& stream, TIOFileType fileType)
 {
     const TCodec* codec = CodecForType(fileType);
     if (!codec)
-        throw EInvalidGraphic(QStringLiteral("No writer for this file type"));
+        throw EInvalidGraphic(
+            ReasonText("Dieser Dateityp kann nicht geschrieben werden", "No writer for this file type"));
     saveStream(stream, *codec);
 }
 

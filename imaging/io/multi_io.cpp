@@ -5,6 +5,7 @@
 #include "imaging/io/tiff/tiff.h"
 #include "imaging/view/multi_view.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/video/avi_reader.h"
@@ -241,7 +242,8 @@ void TImageKitMIO::LoadFromFileAVI(const QString& fileName)
         if (!video.ReadFrame(i, bitmap, VideoBoxWidth, VideoBoxHeight)) {
             view_->DeleteImage(at);
             view_->Update();
-            throw EInvalidGraphic(QStringLiteral("unable to read AVI frame %1").arg(i));
+            throw EInvalidGraphic(
+                ReasonText("AVI-Einzelbild %1 kann nicht gelesen werden", "unable to read AVI frame %1").arg(i));
         }
         view_->SetImage(at, &bitmap);
         view_->SetImageDelay(at, interval);

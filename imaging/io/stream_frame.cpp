@@ -4,6 +4,7 @@
 #include "imaging/io/io_params.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/little_endian.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/streams.h"
 
 #include <algorithm>
@@ -39,12 +40,13 @@ TStreamFrame ReadPCXStreamHeader(TStream& stream, bool streamHeaders)
     }
     uint8_t h[kStreamHeaderSize];
     if (stream.Read(h, kStreamHeaderSize) != kStreamHeaderSize || std::memcmp(h, "PCX", 3) != 0)
-        throw EInvalidGraphic(QStringLiteral("unrecognized PCX stream"));
+        throw EInvalidGraphic(ReasonText("PCX-Datenstrom nicht erkannt", "unrecognized PCX stream"));
     if (tagIs(h, "PCX2")) {
         f.Framed = true;
         f.Length = le32(h + 8);
         if (f.Length > size - (f.Start + kStreamHeaderSize))
-            throw EInvalidGraphic(QStringLiteral("PCX stream header length runs past the end of the stream"));
+            throw EInvalidGraphic(ReasonText("Länge des PCX-Kopfes reicht über das Ende des Datenstroms hinaus",
+                                             "PCX stream header length runs past the end of the stream"));
         return f;
     }
     // The old 4-byte header: the image is the rest of the stream behind it.

@@ -4,6 +4,7 @@
 #include "imaging/common/dib_bits.h"
 #include "imaging/proc/bitmap_routines.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 #include "platform/graphics/pixel_channels.h"
 #include "platform/core/little_endian.h"
 #include "platform/graphics/pixel_memory.h"
@@ -18,9 +19,9 @@ constexpr int kHeaderSize = 40;
 constexpr size_t kFileHeaderSize = 14;
 
 
-[[noreturn]] void bad(const char* why)
+[[noreturn]] void bad(const char* german, const char* english)
 {
-    throw EInvalidGraphic(QStringLiteral("Invalid DIB: %1").arg(QLatin1String(why)));
+    throw EInvalidGraphic(ReasonText("Ungültige Bitmap: %1", "Invalid DIB: %1").arg(ReasonText(german, english)));
 }
 
 struct Rgb {
@@ -33,25 +34,25 @@ bool isWhite(const Rgb& c) { return c.r == 255 && c.g == 255 && c.b == 255; }
 int decode(const uint8_t* hdr, size_t hlen, const uint8_t* bitsPtr, size_t bitsLen, bool packed, TBitmap* bitmap)
 {
     if (!hdr || hlen < size_t(kHeaderSize))
-        bad("the header is incomplete");
+        bad("der Kopf ist unvollständig", "the header is incomplete");
     const uint32_t headerSize = le32(hdr);
     if (headerSize < uint32_t(kHeaderSize) || headerSize > hlen)
-        bad("bad header size");
+        bad("falsche Kopfgröße", "bad header size");
     const int32_t width = int32_t(le32(hdr + 4));
     const int32_t height = int32_t(le32(hdr + 8));
     if (width <= 0)
-        bad("bad width");
+        bad("falsche Breite", "bad width");
     if (height == 0 || height == INT_MIN)
-        bad("bad height");
+        bad("falsche Höhe", "bad height");
     const bool topDown = height < 0;
     const int rows = topDown ? -height : height;
     const int bits = le16(hdr + 14);
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        bad("unsupported bits per pixel");
+        bad("nicht unterstützte Bits pro Bildpunkt", "unsupported bits per pixel");
     const uint32_t compression = le32(hdr + 16);
     // The BMP file reader's set, less run-length data (a packed DIB holds whole rows).
     if (!DIBCodingSupported(bits, compression, false))
-        bad("unsupported compression");
+        bad("nicht unterstützte Kompression", "unsupported compression");
     const uint32_t colorsUsed = le32(hdr + 32);
 
     size_t pos = headerSize;
@@ -77,10 +78,10 @@ int decode(const uint8_t* hdr, size_t hlen, const uint8_t* bitsPtr, size_t bitsL
             data += 12;
             dataLen -= 12;
         } else {
-            bad("the bit-field masks are missing");
+            bad("die Bitfeldmasken fehlen", "the bit-field masks are missing");
         }
         if (masks[0] == 0 || masks[1] == 0 || masks[2] == 0)
-            bad("a bit-field mask is zero");
+            bad("eine Bitfeldmaske ist null", "a bit-field mask is zero");
     }
 
     // Colour table: 2^bits entries when colours-used is 0; never more than 2^bits.
@@ -90,10 +91,10 @@ int decode(const uint8_t* hdr, size_t hlen, const uint8_t* bitsPtr, size_t bitsL
         if (entries == 0)
             entries = most;
         if (entries > most)
-            bad("the colour table is too large");
+            bad("die Farbtabelle ist zu groß", "the colour table is too large");
     }
     if (entries * 4 > hlen - pos)
-        bad("the colour table lies outside the block");
+        bad("die Farbtabelle liegt außerhalb des Blocks", "the colour table lies outside the block");
     std::vector<Rgb> table;
     if (bits <= 8) {
         table.resize(size_t(entries));
@@ -109,10 +110,10 @@ int decode(const uint8_t* hdr, size_t hlen, const uint8_t* bitsPtr, size_t bitsL
         dataLen = hlen - pos;
     }
     if (!data)
-        bad("the pixel data are missing");
+        bad("die Bilddaten fehlen", "the pixel data are missing");
     const uint64_t rowBytes = (uint64_t(width) * uint64_t(bits) + 31) / 32 * 4;
     if (rowBytes > dataLen / uint64_t(rows))
-        bad("the pixel data lie outside the block");
+        bad("die Bilddaten liegen außerhalb des Blocks", "the pixel data lie outside the block");
 
     auto srcRow = [&](int y) {
         // Row y counted from the top of the image.
@@ -129,7 +130,7 @@ int decode(const uint8_t* hdr, size_t hlen, const uint8_t* bitsPtr, size_t bitsL
                 const uint8_t* s = srcRow(y);
                 for (int x = 0; x < width; ++x)
                     if (s[x >> 3] & (0x80 >> (x & 7)))
-                        bad("a colour index lies outside the table");
+                        bad("ein Farbindex liegt außerhalb der Tabelle", "a colour index lies outside the table");
             }
         }
         const bool mono = isBlack(c0) && isWhite(c1);
@@ -168,14 +169,14 @@ int decode(const uint8_t* hdr, size_t hlen, const uint8_t* bitsPtr, size_t bitsL
             for (int x = 0; x < width; ++x) {
                 const unsigned i = (x & 1) ? (s[x >> 1] & 0x0F) : (s[x >> 1] >> 4);
                 if (i >= table.size())
-                    bad("a colour index lies outside the table");
+                    bad("ein Farbindex liegt außerhalb der Tabelle", "a colour index lies outside the table");
                 put(d + 3 * x, table[i]);
             }
             break;
         case 8:
             for (int x = 0; x < width; ++x) {
                 if (s[x] >= table.size())
-                    bad("a colour index lies outside the table");
+                    bad("ein Farbindex liegt außerhalb der Tabelle", "a colour index lies outside the table");
                 put(d + 3 * x, table[s[x]]);
             }
             break;
@@ -266,7 +267,7 @@ QByteArray BitmapAreaToDIB(const TBitmap* bitmap, int x1, int y1, int x2, int y2
     const size_t r = (size_t(w) * size_t(bits) + 31) / 32 * 4;
     QByteArray out = NewPackedDIB(w, h, bits);
     if (out.isEmpty())
-        throw EOutOfMemory(QStringLiteral("Out of memory"));
+        throw EOutOfMemory(ReasonText("Nicht genug Speicher", "Out of memory"));
     uint8_t* rowsStart = DIBPixels(out);
     for (int i = 0; i < h; ++i) {
         const uint8_t* s = src->ScanLine(y2 - i);
@@ -315,10 +316,10 @@ QByteArray DIBToBMPFile(const QByteArray& dib)
 {
     const uint8_t* p = reinterpret_cast<const uint8_t*>(dib.constData());
     if (dib.size() < kHeaderSize)
-        bad("the header is incomplete");
+        bad("der Kopf ist unvollständig", "the header is incomplete");
     const uint32_t headerSize = le32(p);
     if (headerSize < uint32_t(kHeaderSize) || headerSize > uint32_t(dib.size()))
-        bad("bad header size");
+        bad("falsche Kopfgröße", "bad header size");
     const int bits = le16(p + 14);
     const uint32_t compression = le32(p + 16);
     uint64_t entries = le32(p + 32);
@@ -329,7 +330,7 @@ QByteArray DIBToBMPFile(const QByteArray& dib)
         offBits += 12;
     const uint64_t fileSize = kFileHeaderSize + uint64_t(dib.size());
     if (offBits > fileSize || fileSize > 0xFFFFFFFFu)
-        bad("the colour table lies outside the block");
+        bad("die Farbtabelle liegt außerhalb des Blocks", "the colour table lies outside the block");
     QByteArray out(qsizetype(kFileHeaderSize), '\0');
     uint8_t* h = reinterpret_cast<uint8_t*>(out.data());
     h[0] = 'B';
@@ -344,9 +345,10 @@ int BMPFileToBitmap(const QByteArray& file, TBitmap* bitmap)
     const uint8_t* p = reinterpret_cast<const uint8_t*>(file.constData());
     const size_t size = size_t(file.size());
     if (size < kFileHeaderSize + kHeaderSize || p[0] != 'B' || p[1] != 'M')
-        throw EInvalidGraphic(QStringLiteral("Invalid BMP data: no file header"));
+        throw EInvalidGraphic(ReasonText("Ungültige BMP-Daten: Dateikopf fehlt", "Invalid BMP data: no file header"));
     const uint32_t offBits = le32(p + 10);
     if (offBits < kFileHeaderSize + kHeaderSize || offBits > size)
-        throw EInvalidGraphic(QStringLiteral("Invalid BMP data: bad pixel offset"));
+        throw EInvalidGraphic(
+            ReasonText("Ungültige BMP-Daten: falsche Position der Bilddaten", "Invalid BMP data: bad pixel offset"));
     return DIBToBitmap(p + kFileHeaderSize, offBits - kFileHeaderSize, p + offBits, size - offBits, bitmap);
 }

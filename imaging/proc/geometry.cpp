@@ -5,6 +5,7 @@
 #include "imaging/proc/resample_buffers.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/parallel_for.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/rounding.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/row_access.h"
@@ -68,7 +69,10 @@ std::unique_ptr<uint8_t[]> backgroundRows(int w, int h, const TTriple& bg, const
     const size_t bytes = size_t(w) * size_t(h) * 3;
     std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[bytes]);
     if (!buf)
-        throw EOutOfMemory(QStringLiteral("Out of memory for a %1 × %2 rotation buffer").arg(w).arg(h));
+        throw EOutOfMemory(ReasonText("Nicht genug Speicher für einen Puffer von %1 × %2 zum Drehen",
+                                      "Out of memory for a %1 × %2 rotation buffer")
+                               .arg(w)
+                               .arg(h));
     AdviseLargePages(buf.get(), bytes);
     const size_t rowBytes = size_t(w) * 3;
     uint8_t* const data = buf.get();
@@ -120,7 +124,10 @@ void shearRotate(const TBitmap& work, TBitmap& bitmap, int angle, bool aa, const
     // Only the uncovered ends of each row are filled.
     std::unique_ptr<uint8_t[]> p1(new (std::nothrow) uint8_t[size_t(W1) * size_t(h) * 3]);
     if (!p1)
-        throw EOutOfMemory(QStringLiteral("Out of memory for a %1 × %2 rotation buffer").arg(W1).arg(h));
+        throw EOutOfMemory(ReasonText("Nicht genug Speicher für einen Puffer von %1 × %2 zum Drehen",
+                                      "Out of memory for a %1 × %2 rotation buffer")
+                               .arg(W1)
+                               .arg(h));
     AdviseLargePages(p1.get(), size_t(W1) * size_t(h) * 3);
     const auto workRows = RowsOf(work);
     const int64_t pixels = int64_t(W1) * std::max(h, H2);

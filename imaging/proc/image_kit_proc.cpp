@@ -10,6 +10,7 @@
 #include "imaging/proc/pixel_rows.h"
 #include "imaging/proc/quantizer.h"
 #include "imaging/view/image_kit_view.h"
+#include "platform/core/reason_text.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/core/color.h"
 #include "platform/core/exceptions.h"
@@ -251,7 +252,7 @@ void TImageKitProc::runUndoable(const std::function<void()>& op)
         op();
     } catch (const std::bad_alloc&) {
         rollBack();
-        throw EOutOfMemory(QStringLiteral("Out of memory"));
+        throw EOutOfMemory(ReasonText("Nicht genug Speicher", "Out of memory"));
     } catch (...) {
         rollBack();
         throw;

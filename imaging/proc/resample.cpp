@@ -3,6 +3,7 @@
 #include "imaging/proc/resample_buffers.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/parallel_for.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/rounding.h"
 #include "platform/graphics/row_access.h"
 
@@ -10,13 +11,13 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <new>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #endif
+#include <new>
 #include <vector>
 
 namespace {
@@ -179,7 +180,10 @@ struct TPlane {
         }
         data.reset(new (std::nothrow) float[size]);
         if (!data)
-            throw EOutOfMemory(QStringLiteral("Out of memory for a %1 × %2 resampling buffer").arg(w).arg(h));
+            throw EOutOfMemory(ReasonText("Nicht genug Speicher für einen Puffer von %1 × %2 zum Neuberechnen",
+                                          "Out of memory for a %1 × %2 resampling buffer")
+                                   .arg(w)
+                                   .arg(h));
         AdviseLargePages(data.get(), size * sizeof(float));
     }
     ~TPlane()

@@ -1,6 +1,7 @@
 // Formatting floating-point numbers: sections, literals, separators and exponents.
 #include "platform/core/number_format.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -538,7 +539,8 @@ double StrToFloat(const QString& text)
 {
     double v = 0;
     if (!TryStrToFloat(text, v))
-        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        throw EConvertError(
+            ReasonText("'%1' ist keine gültige Gleitkommazahl", "'%1' is not a valid floating point value").arg(text));
     return v;
 }
 
@@ -546,6 +548,7 @@ long long StrToInt(const QString& text)
 {
     long long v = 0;
     if (!TryStrToInt(text, v))
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw EConvertError(
+            ReasonText("'%1' ist keine gültige ganze Zahl", "'%1' is not a valid integer value").arg(text));
     return v;
 }

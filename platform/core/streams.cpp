@@ -2,6 +2,7 @@
 #include "platform/core/streams.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/little_endian.h"
+#include "platform/core/reason_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,13 +10,17 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstring>
 #include <limits>
-#include <new>
 
-void TStream::SetSize(int64_t) { throw EStreamError(QStringLiteral("Stream size cannot be changed")); }
+void TStream::SetSize(int64_t)
+{
+    throw EStreamError(
+        ReasonText("Die Größe des Datenstroms kann nicht geändert werden", "Stream size cannot be changed"));
+}
 
 int64_t TStream::Size()
 {
@@ -28,13 +33,13 @@ int64_t TStream::Size()
 void TStream::ReadBuffer(void* buffer, int64_t count)
 {
     if (count < 0 || Read(buffer, count) != count)
-        throw EReadError(QStringLiteral("Stream read error"));
+        throw EReadError(ReasonText("Lesefehler im Datenstrom", "Stream read error"));
 }
 
 void TStream::WriteBuffer(const void* buffer, int64_t count)
 {
     if (count < 0 || Write(buffer, count) != count)
-        throw EWriteError(QStringLiteral("Stream write error"));
+        throw EWriteError(ReasonText("Schreibfehler im Datenstrom", "Stream write error"));
 }
 
 int64_t TStream::CopyFrom(TStream& source, int64_t count)
@@ -130,7 +135,7 @@ int64_t TMemoryStream::Write(const void* buffer, int64_t count)
     if (count <= 0)
         return 0;
     if (count > std::numeric_limits<qsizetype>::max() - pos_)
-        throw EOutOfMemory(QStringLiteral("Out of memory"));
+        throw EOutOfMemory(ReasonText("Nicht genug Speicher", "Out of memory"));
     if (pos_ + count > data_.size())
         grow(pos_ + count);
     std::memcpy(data_.data() + pos_, buffer, size_t(count));
@@ -145,7 +150,7 @@ void TMemoryStream::grow(int64_t size)
     try {
         data_.resize(qsizetype(size));
     } catch (const std::bad_alloc&) {
-        throw EOutOfMemory(QStringLiteral("Out of memory"));
+        throw EOutOfMemory(ReasonText("Nicht genug Speicher", "Out of memory"));
     }
     if (data_.size() > old)
         std::memset(data_.data() + old, 0, size_t(data_.size() - old));
@@ -156,7 +161,7 @@ int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin)
     int64_t base = origin == soFromBeginning ? 0 : origin == soFromCurrent ? pos_ : data_.size();
     const int64_t p = base + offset;
     if (p < 0)
-        throw EStreamError(QStringLiteral("Invalid stream position"));
+        throw EStreamError(ReasonText("Ungültige Position im Datenstrom", "Invalid stream position"));
     pos_ = p;
     return pos_;
 }
@@ -164,7 +169,7 @@ int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin)
 void TMemoryStream::SetSize(int64_t size)
 {
     if (size < 0)
-        throw EStreamError(QStringLiteral("Invalid stream size"));
+        throw EStreamError(ReasonText("Ungültige Größe des Datenstroms", "Invalid stream size"));
     if (size > data_.size())
         grow(size);
     else
@@ -203,7 +208,7 @@ void TMemoryStream::SaveToFile(const QString& fileName) { WriteFileSafely(fileNa
 
 namespace {
 
-QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+QString errnoText(int err) { return SystemErrorText(err); }
 
 // Opens through the system call so that fmOpenWrite does not truncate (QFile's
 // WriteOnly would) and a folder is refused like any other unopenable file.
@@ -248,7 +253,8 @@ TFileStream::TFileStream(const QString& fileName, uint16_t mode) : fileName_(fil
     if (mode == fmCreate) {
         file_ = openFile(fileName, O_RDWR | O_CREAT | O_TRUNC, QIODevice::ReadWrite, err);
         if (!file_)
-            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, errnoText(err)));
+            throw EFCreateError(ReasonText("Kann Datei \"%1\" nicht anlegen. %2", "Cannot create file \"%1\". %2")
+                                    .arg(fileName, errnoText(err)));
         return;
     }
     int flags = O_RDONLY;
@@ -263,11 +269,14 @@ TFileStream::TFileStream(const QString& fileName, uint16_t mode) : fileName_(fil
         flags = O_RDWR;
         m = QIODevice::ReadWrite;
         break;
-    default: throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, errnoText(EINVAL)));
+    default:
+        throw EFOpenError(ReasonText("Kann Datei \"%1\" nicht öffnen. %2", "Cannot open file \"%1\". %2")
+                              .arg(fileName, errnoText(EINVAL)));
     }
     file_ = openFile(fileName, flags, m, err);
     if (!file_)
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, errnoText(err)));
+        throw EFOpenError(ReasonText("Kann Datei \"%1\" nicht öffnen. %2", "Cannot open file \"%1\". %2")
+                              .arg(fileName, errnoText(err)));
 }
 
 TFileStream::~TFileStream() = default;
@@ -293,14 +302,16 @@ int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin)
     const int64_t base = origin == soFromBeginning ? 0 : origin == soFromCurrent ? file_->pos() : file_->size();
     const int64_t p = base + offset;
     if (p < 0 || !file_->isOpen() || !file_->seek(p))
-        throw EStreamError(QStringLiteral("Invalid stream position"));
+        throw EStreamError(ReasonText("Ungültige Position im Datenstrom", "Invalid stream position"));
     return p;
 }
 
 void TFileStream::SetSize(int64_t size)
 {
     if (size < 0 || !file_->isOpen() || !file_->resize(size))
-        throw EStreamError(QStringLiteral("Cannot change the size of \"%1\"").arg(fileName_));
+        throw EStreamError(
+            ReasonText("Die Größe von \"%1\" kann nicht geändert werden", "Cannot change the size of \"%1\"")
+                .arg(fileName_));
 }
 
 int64_t TFileStream::Size() { return file_->size(); }
@@ -311,7 +322,8 @@ TSafeFileStream::TSafeFileStream(const QString& fileName)
 {
     fileName_ = fileName;
     const auto fail = [&](int err) {
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, errnoText(err)));
+        throw EFCreateError(ReasonText("Kann Datei \"%1\" nicht anlegen. %2", "Cannot create file \"%1\". %2")
+                                .arg(fileName, errnoText(err)));
     };
     if (fileName.isEmpty())
         fail(ENOENT);
@@ -331,7 +343,10 @@ TSafeFileStream::TSafeFileStream(const QString& fileName)
     }
 
     const QString dir = QFileInfo(target_).absolutePath();
-    const QString base = QFileInfo(target_).fileName();
+    // The temporary name must fit where the target's does: a long name lends it no part.
+    QString base = QFileInfo(target_).fileName();
+    if (QFile::encodeName(base).size() > 200)
+        base = QStringLiteral("save");
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         tempName_ = QStringLiteral("%1/.%2.%3.tmp")
@@ -377,7 +392,8 @@ void TSafeFileStream::Commit()
     if (::rename(QFile::encodeName(tempName_).constData(), QFile::encodeName(target_).constData()) != 0) {
         const int err = errno;
         discard();
-        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName_, errnoText(err)));
+        throw EWriteError(ReasonText("Kann Datei \"%1\" nicht schreiben. %2", "Cannot write file \"%1\". %2")
+                              .arg(fileName_, errnoText(err)));
     }
     committed_ = true;
     tempName_.clear();
@@ -388,7 +404,8 @@ void TSafeFileStream::Sync()
     if (synced_)
         return;
     if (tempName_.isEmpty())
-        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName_, errnoText(EBADF)));
+        throw EWriteError(ReasonText("Kann Datei \"%1\" nicht schreiben. %2", "Cannot write file \"%1\". %2")
+                              .arg(fileName_, errnoText(EBADF)));
     int err = 0;
     if (!file_->flush())
         err = EIO;
@@ -396,7 +413,8 @@ void TSafeFileStream::Sync()
         err = errno;
     if (err != 0) {
         discard();
-        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName_, errnoText(err)));
+        throw EWriteError(ReasonText("Kann Datei \"%1\" nicht schreiben. %2", "Cannot write file \"%1\". %2")
+                              .arg(fileName_, errnoText(err)));
     }
     file_->close();
     synced_ = true;
@@ -404,10 +422,12 @@ void TSafeFileStream::Sync()
 
 QByteArray ReadWholeFile(const QString& fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
-    return f.readAll();
+    int err = 0;
+    const std::unique_ptr<QFile> f = openFile(fileName, O_RDONLY, QIODevice::ReadOnly, err);
+    if (!f)
+        throw EFOpenError(ReasonText("Kann Datei \"%1\" nicht öffnen. %2", "Cannot open file \"%1\". %2")
+                              .arg(fileName, errnoText(err)));
+    return f->readAll();
 }
 
 void WriteFileSafely(const QString& fileName, const QByteArray& data)

@@ -1,5 +1,6 @@
 // The bitmap: pixel formats over QImage, allocation, rows, resizing, format changes and its canvas.
 #include "platform/graphics/bitmap.h"
+#include "platform/core/reason_text.h"
 #include "platform/graphics/canvas.h"
 #include "platform/core/color.h"
 #include "platform/core/exceptions.h"
@@ -51,7 +52,9 @@ static TPixelFormat normalised(TPixelFormat f) { return f == pf1bit || f == pf8b
 
 void BitmapOutOfMemory(int width, int height)
 {
-    throw EOutOfMemory(QStringLiteral("Out of memory for a %1 × %2 bitmap").arg(width).arg(height));
+    throw EOutOfMemory(ReasonText("Nicht genug Speicher für ein Bild von %1 × %2", "Out of memory for a %1 × %2 bitmap")
+                           .arg(width)
+                           .arg(height));
 }
 
 static QImage makeImage(int w, int h, TPixelFormat f)
@@ -230,7 +233,7 @@ uint8_t* TBitmap::ScanLine(int y)
 {
     releaseCanvasPainter();
     if (y < 0 || y >= Height())
-        throw ERangeError(QStringLiteral("Scan line index out of range"));
+        throw ERangeError(ReasonText("Bildzeile außerhalb des Bereichs", "Scan line index out of range"));
     Detach();
     return image_.scanLine(y);
 }
@@ -239,7 +242,7 @@ const uint8_t* TBitmap::ScanLine(int y) const
 {
     releaseCanvasPainter();
     if (y < 0 || y >= Height())
-        throw ERangeError(QStringLiteral("Scan line index out of range"));
+        throw ERangeError(ReasonText("Bildzeile außerhalb des Bereichs", "Scan line index out of range"));
     return image_.constScanLine(y);
 }
 
@@ -274,7 +277,7 @@ static void fillNewArea(QImage& img, TPixelFormat f, TColor brush, int fromX, in
 void TBitmap::SetSize(int w, int h)
 {
     if (w < 0 || h < 0)
-        throw EInvalidGraphicOperation(QStringLiteral("Invalid bitmap size"));
+        throw EInvalidGraphicOperation(ReasonText("Ungültige Bildgröße", "Invalid bitmap size"));
     if (w == Width() && h == Height())
         return;
     releaseCanvasPainter();

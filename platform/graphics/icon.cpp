@@ -3,6 +3,7 @@
 #include "platform/graphics/icon.h"
 
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/wmf_player.h"
 
@@ -16,7 +17,7 @@
 namespace {
 
 
-[[noreturn]] void bad(const char* why) { throw EInvalidGraphic(QString::fromLatin1(why)); }
+[[noreturn]] void bad(const char* german, const char* english) { throw EInvalidGraphic(ReasonText(german, english)); }
 
 constexpr int kMaxIconSide = 1024;
 
@@ -34,12 +35,12 @@ struct Entry {
 QImage decodeDib(const uint8_t* d, size_t n)
 {
     if (n < 40)
-        bad("icon entry header is truncated");
+        bad("Kopf eines Symboleintrags ist abgeschnitten", "icon entry header is truncated");
     const int32_t w = int32_t(le32(d + 4));
     const int32_t h2 = int32_t(le32(d + 8));
     const int bits = le16(d + 14);
     if (w <= 0 || w > kMaxIconSide || h2 <= 0 || h2 > 2 * kMaxIconSide)
-        bad("icon entry size out of range");
+        bad("Größe eines Symboleintrags außerhalb des Bereichs", "icon entry size out of range");
     const int h = h2 >= 2 ? h2 / 2 : h2;
     size_t end = 0;
     QImage img = DecodeWmfDib(d, n, h, &end);
@@ -77,10 +78,10 @@ QImage decodePng(const uint8_t* d, size_t n)
     QImageReader reader(&buf, "png");
     const QSize sz = reader.size();
     if (!sz.isValid() || sz.width() > kMaxIconSide || sz.height() > kMaxIconSide)
-        bad("icon PNG entry size out of range");
+        bad("Größe des PNG-Eintrags des Symbols außerhalb des Bereichs", "icon PNG entry size out of range");
     QImage img = reader.read();
     if (img.isNull())
-        bad("icon PNG entry cannot be decoded");
+        bad("PNG-Eintrag des Symbols kann nicht gelesen werden", "icon PNG entry cannot be decoded");
     return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
@@ -90,9 +91,9 @@ void TIcon::LoadFromStream(TStream& stream)
 {
     const int64_t avail = stream.Size() - stream.Position();
     if (avail <= 0)
-        bad("empty icon file");
+        bad("leere Symboldatei", "empty icon file");
     if (avail > (int64_t(64) << 20))
-        bad("icon file too large");
+        bad("Symboldatei zu groß", "icon file too large");
     QByteArray data(qsizetype(avail), Qt::Uninitialized);
     stream.ReadBuffer(data.data(), avail);
     LoadFromData(data);
@@ -103,15 +104,15 @@ void TIcon::LoadFromData(const QByteArray& bytes)
     const auto* d = reinterpret_cast<const uint8_t*>(bytes.constData());
     const size_t n = size_t(bytes.size());
     if (n < 6)
-        bad("icon directory is truncated");
+        bad("Symbolverzeichnis ist abgeschnitten", "icon directory is truncated");
     const int type = le16(d + 2);
     const int count = le16(d + 4);
     if (le16(d) != 0 || (type != 1 && type != 2))
-        bad("not an icon or cursor file");
+        bad("keine Symbol- oder Mauszeigerdatei", "not an icon or cursor file");
     if (count == 0)
-        bad("icon file holds no images");
+        bad("Symboldatei enthält keine Bilder", "icon file holds no images");
     if (6 + size_t(count) * 16 > n)
-        bad("icon directory runs past the end of the file");
+        bad("Symbolverzeichnis reicht über das Dateiende hinaus", "icon directory runs past the end of the file");
     std::vector<Entry> entries;
     for (int i = 0; i < count; ++i) {
         const uint8_t* e = d + 6 + 16 * i;
@@ -128,7 +129,7 @@ void TIcon::LoadFromData(const QByteArray& bytes)
         entries.push_back(en);
     }
     if (entries.empty())
-        bad("icon entries lie outside the file");
+        bad("Symboleinträge liegen außerhalb der Datei", "icon entries lie outside the file");
     // Nearest size first, then the deeper colour.
     const int ww = wantW_ > 0 ? wantW_ : 1 << 20, wh = wantH_ > 0 ? wantH_ : 1 << 20;
     std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {

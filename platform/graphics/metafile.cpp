@@ -3,6 +3,7 @@
 #include "platform/graphics/metafile.h"
 
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/wmf_player.h"
 
@@ -18,7 +19,7 @@
 
 namespace {
 
-[[noreturn]] void bad(const char* why) { throw EInvalidGraphic(QString::fromLatin1(why)); }
+[[noreturn]] void bad(const char* german, const char* english) { throw EInvalidGraphic(ReasonText(german, english)); }
 
 constexpr int64_t kMaxMetafileBytes = int64_t(64) << 20;
 constexpr int kHundredthMMPerInch = 2540;
@@ -77,12 +78,13 @@ void checkEmfHeader(const uint8_t* d, uint32_t size)
     const uint32_t descriptionOffset = le32(d + 64);
     if (!blockInside(descriptionOffset, descriptionChars, 2, kFixed, size) ||
         (descriptionChars > 0 && descriptionOffset % 2 != 0))
-        bad("EMF header description lies outside the header");
+        bad("Beschreibung im EMF-Kopf liegt außerhalb des Kopfes", "EMF header description lies outside the header");
     if (size >= 100) {
         const uint32_t formatBytes = le32(d + 88);
         const uint32_t formatOffset = le32(d + 92);
         if (!blockInside(formatOffset, formatBytes, 1, kFixed, size))
-            bad("EMF header pixel format lies outside the header");
+            bad("Pixelformat im EMF-Kopf liegt außerhalb des Kopfes",
+                "EMF header pixel format lies outside the header");
     }
 }
 
@@ -95,14 +97,14 @@ size_t checkEmfRecords(const uint8_t* d, size_t n)
     bool first = true;
     while (pos < n) {
         if (n - pos < 8)
-            bad("EMF record is truncated");
+            bad("EMF-Eintrag ist abgeschnitten", "EMF record is truncated");
         const uint32_t type = le32(d + pos);
         const uint32_t size = le32(d + pos + 4);
         if (size < 8 || size % 4 != 0 || size > n - pos)
-            bad("EMF record has a bad size");
+            bad("EMF-Eintrag hat eine falsche Größe", "EMF record has a bad size");
         if (first) {
             if (type != 1 || size < 88)
-                bad("EMF header record missing");
+                bad("EMF-Kopfeintrag fehlt", "EMF header record missing");
             checkEmfHeader(d, size);
         }
         first = false;
@@ -110,7 +112,7 @@ size_t checkEmfRecords(const uint8_t* d, size_t n)
         if (type == 14)  // EMR_EOF
             return pos;
     }
-    bad("EMF has no end record");
+    bad("EMF-Bild hat keinen Endeintrag", "EMF has no end record");
 }
 
 // Records of a checked file up to its end.
@@ -213,9 +215,9 @@ void TMetafile::LoadFromStream(TStream& stream)
 {
     const int64_t avail = stream.Size() - stream.Position();
     if (avail <= 0)
-        bad("empty metafile");
+        bad("leere Metadatei", "empty metafile");
     if (avail > kMaxMetafileBytes)
-        bad("metafile too large");
+        bad("Metadatei zu groß", "metafile too large");
     QByteArray data(qsizetype(avail), Qt::Uninitialized);
     stream.ReadBuffer(data.data(), avail);
     LoadFromData(data);
@@ -268,7 +270,7 @@ void TMetafile::LoadFromData(const QByteArray& data)
     w = std::llabs(w);
     h = std::llabs(h);
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels)
-        bad("metafile size out of range");
+        bad("Größe der Metadatei außerhalb des Bereichs", "metafile size out of range");
     data_ = sanitised;
     enhanced_ = enhanced;
     width_ = int(w);
@@ -285,7 +287,7 @@ void TMetafile::Draw(QPainter& painter, const TRect& dest) const
     }
     const Emf2SvgFn fn = emf2svgFunction();
     if (!fn)
-        bad("EMF renderer not available");
+        bad("EMF-Darstellung ist nicht verfügbar", "EMF renderer not available");
     generatorOptions opt{};
     opt.nameSpace = nullptr;  // a name space prefix is copied and never freed by the renderer
     opt.verbose = false;
@@ -300,10 +302,10 @@ void TMetafile::Draw(QPainter& painter, const TRect& dest) const
     const QByteArray svg = out ? QByteArray(out, qsizetype(outLen)) : QByteArray();
     std::free(out);
     if (!ok || svg.isEmpty())
-        bad("EMF cannot be rendered");
+        bad("EMF-Bild kann nicht gezeichnet werden", "EMF cannot be rendered");
     QSvgRenderer renderer(svg);
     if (!renderer.isValid())
-        bad("EMF cannot be rendered");
+        bad("EMF-Bild kann nicht gezeichnet werden", "EMF cannot be rendered");
     painter.save();
     painter.setClipRect(QRect(dest.Left, dest.Top, dest.Width(), dest.Height()), Qt::IntersectClip);
     {

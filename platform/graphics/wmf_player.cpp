@@ -3,6 +3,7 @@
 #include "platform/graphics/wmf_player.h"
 
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -15,7 +16,7 @@
 
 namespace {
 
-[[noreturn]] void bad(const char* why) { throw EInvalidGraphic(QString::fromLatin1(why)); }
+[[noreturn]] void bad(const char* german, const char* english) { throw EInvalidGraphic(ReasonText(german, english)); }
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7u;
 // A file of nothing but SAVEDC records would otherwise grow the saved states with its
@@ -725,15 +726,15 @@ TWmfInfo ParseWmfHeader(const QByteArray& data)
         info.BoxBottom = int16_t(le16(d + 12));
         info.Inch = le16(d + 14);
         if (info.Inch == 0 || info.BoxRight == info.BoxLeft || info.BoxBottom == info.BoxTop)
-            bad("placeable metafile header has no size");
+            bad("Kopf der platzierbaren Metadatei hat keine Größe", "placeable metafile header has no size");
         pos = 22;
     }
     if (n - pos < 18)
-        bad("metafile header is truncated");
+        bad("Kopf der Metadatei ist abgeschnitten", "metafile header is truncated");
     const uint16_t type = le16(d + pos);
     const uint16_t headerWords = le16(d + pos + 2);
     if ((type != 1 && type != 2) || headerWords != 9)
-        bad("not a Windows metafile");
+        bad("keine Windows-Metadatei", "not a Windows metafile");
     info.RecordsOffset = int64_t(pos);
     return info;
 }

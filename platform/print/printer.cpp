@@ -3,6 +3,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/data_directory.h"
+#include "platform/core/reason_text.h"
 #include "platform/graphics/canvas.h"
 
 #include <QFile>
@@ -28,7 +29,7 @@ TPrinter::~TPrinter()
 void TPrinter::SetPdfOutput(const QString& base, int dpi, double pageWidthMm, double pageHeightMm)
 {
     if (Printing())
-        throw EPrinter(QStringLiteral("Printing in progress"));
+        throw EPrinter(ReasonText("Es wird gerade gedruckt", "Printing in progress"));
     pdfBase_ = base;
     jobs_ = 0;
     lastNumber_ = 0;
@@ -49,7 +50,7 @@ QString TPrinter::PdfFileName(int number) const { return pdfBase_ + QStringLiter
 void TPrinter::BeginDoc()
 {
     if (Printing())
-        throw EPrinter(QStringLiteral("Printing in progress"));
+        throw EPrinter(ReasonText("Es wird gerade gedruckt", "Printing in progress"));
     printer_->setCopyCount(1);
     printer_->setDocName(Title);
     QString pdf;
@@ -61,12 +62,14 @@ void TPrinter::BeginDoc()
         printer_->setOutputFileName(pdf);
     }
     if (!printer_->isValid())
-        throw EPrinter(QStringLiteral("The printer is not ready: ") + PrinterName());
+        throw EPrinter(ReasonText("Der Drucker ist nicht bereit: ", "The printer is not ready: ") + PrinterName());
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(printer_.get())) {
         if (PdfOutput())
             QFile::remove(pdf);
-        throw EPrinter(QStringLiteral("The printer could not start the job: ") + PrinterName());
+        throw EPrinter(
+            ReasonText("Der Drucker konnte den Auftrag nicht beginnen: ", "The printer could not start the job: ") +
+            PrinterName());
     }
     ++jobs_;
     if (PdfOutput()) {
@@ -82,20 +85,22 @@ void TPrinter::BeginDoc()
 void TPrinter::NewPage()
 {
     if (!Printing())
-        throw EPrinter(QStringLiteral("Printer is not printing"));
+        throw EPrinter(ReasonText("Der Drucker druckt nicht", "Printer is not printing"));
     if (!printer_->newPage())
-        throw EPrinter(QStringLiteral("The printer could not start a new page"));
+        throw EPrinter(
+            ReasonText("Der Drucker konnte keine neue Seite beginnen", "The printer could not start a new page"));
 }
 
 void TPrinter::EndDoc()
 {
     if (!Printing())
-        throw EPrinter(QStringLiteral("Printer is not printing"));
+        throw EPrinter(ReasonText("Der Drucker druckt nicht", "Printer is not printing"));
     canvas_.reset();
     const bool ok = painter_->end();
     painter_.reset();
     if (!ok)
-        throw EPrinter(QStringLiteral("The printer could not finish the job"));
+        throw EPrinter(
+            ReasonText("Der Drucker konnte den Auftrag nicht abschließen", "The printer could not finish the job"));
 }
 
 void TPrinter::Abort()

@@ -3,13 +3,16 @@
 
 #include "platform/core/data_directory.h"
 #include "platform/core/number_format.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/streams.h"
+#include "platform/core/text_bytes.h"
 #include "platform/system/registry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <climits>
 
 namespace {
@@ -62,7 +65,17 @@ struct TIniFile::Line {
     QString text;  // the line as read or written
     QString name;  // section or value name
     QString value;
+    QByteArray bytes;  // the line's own bytes, as read or as written
+    QByteArray end;    // its line end as read ("\r\n", "\n", or none at the end of the file)
 };
+
+QByteArray TIniFile::encode(const QString& text) const
+{
+    // A file another program wrote in Latin-1 gets its new lines in Latin-1 where they fit.
+    if (latin1_ && QString::fromLatin1(text.toLatin1()) == text)
+        return text.toLatin1();
+    return text.toUtf8();
+}
 
 TIniFile::TIniFile(const QString& fileName) : TCustomIniFile(fileName)
 {
@@ -72,36 +85,61 @@ TIniFile::TIniFile(const QString& fileName) : TCustomIniFile(fileName)
     if (!file.exists())
         return;
     if (!file.isFile()) {
-        loadError_ = QStringLiteral("\"%1\" is not a file").arg(path_);
+        loadError_ = ReasonText("\"%1\" ist keine Datei", "\"%1\" is not a file").arg(path_);
         return;
     }
     if (file.size() > kMaxFileSize) {
-        loadError_ = QStringLiteral("The settings file \"%1\" is larger than %2 bytes").arg(path_).arg(kMaxFileSize);
+        loadError_ = ReasonText("Die Einstellungsdatei \"%1\" ist größer als %2 Bytes",
+                                "The settings file \"%1\" is larger than %2 bytes")
+                         .arg(path_)
+                         .arg(kMaxFileSize);
         return;
     }
     QFile f(path_);
     if (!f.open(QIODevice::ReadOnly)) {
-        loadError_ = QStringLiteral("Cannot open file \"%1\". %2").arg(path_, f.errorString());
+        loadError_ = ReasonText("Kann Datei \"%1\" nicht öffnen. %2", "Cannot open file \"%1\". %2")
+                         .arg(path_, SystemErrorText(errno));
         return;
     }
     // The size may have grown since it was checked.
     const QByteArray data = f.read(kMaxFileSize + 1);
     if (data.size() > kMaxFileSize) {
-        loadError_ = QStringLiteral("The settings file \"%1\" is larger than %2 bytes").arg(path_).arg(kMaxFileSize);
+        loadError_ = ReasonText("Die Einstellungsdatei \"%1\" ist größer als %2 Bytes",
+                                "The settings file \"%1\" is larger than %2 bytes")
+                         .arg(path_)
+                         .arg(kMaxFileSize);
         return;
     }
-    QString text = QString::fromUtf8(data);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    const QStringList raw = text.split(QLatin1Char('\n'));
+    // Only text is taken: a file with NUL bytes is no ini file, and is never written over.
+    if (data.contains('\0')) {
+        loadError_ = ReasonText("\"%1\" ist keine Textdatei", "\"%1\" is not a text file").arg(path_);
+        return;
+    }
+    // Each line keeps its bytes and its line end; it is read as UTF-8 when its bytes are,
+    // else as Latin-1, so that lines nobody writes come back as they were.
+    const QList<QByteArray> raw = data.split('\n');
+    bool endSeen = false;
     for (int i = 0; i < raw.size(); ++i) {
-        QString l = raw[i];
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-        if (i == raw.size() - 1 && l.isEmpty())
+        QByteArray bytes = raw[i];
+        const bool last = i == raw.size() - 1;
+        if (last && bytes.isEmpty())
             break;  // the final line end
+        QByteArray end = last ? QByteArray() : QByteArray("\n");
+        if (!last && bytes.endsWith('\r')) {
+            bytes.chop(1);
+            end = "\r\n";
+        }
+        if (!endSeen && !end.isEmpty()) {
+            lineEnd_ = end;
+            endSeen = true;
+        }
+        bool latin1 = false;
+        QString l = DecodeTextBytes(bytes, &latin1);
+        latin1_ = latin1_ || latin1;
         Line line;
         line.text = l;
+        line.bytes = bytes;
+        line.end = end;
         const QString t = l.trimmed();
         if (t.startsWith(QLatin1Char('['))) {
             const int close = t.indexOf(QLatin1Char(']'));
@@ -168,14 +206,20 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
     entry.name = name;
     entry.value = oneLine(value).trimmed();
     entry.text = name + QLatin1Char('=') + oneLine(value);
+    entry.end = lineEnd_;
     int s = findSection(sectionName);
     if (s < 0) {
-        if (!lines_.empty() && !lines_.back().text.trimmed().isEmpty())
-            lines_.push_back(Line{});
+        if (!lines_.empty() && !lines_.back().text.trimmed().isEmpty()) {
+            Line blank;
+            blank.end = lineEnd_;
+            lines_.push_back(std::move(blank));
+        }
         Line header;
         header.kind = Line::Section;
         header.name = sectionName;
         header.text = QLatin1Char('[') + sectionName + QLatin1Char(']');
+        header.bytes = encode(header.text);
+        header.end = lineEnd_;
         lines_.push_back(std::move(header));
         s = static_cast<int>(lines_.size()) - 1;
     }
@@ -186,6 +230,8 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
         entry.text = lines_[v].name + QLatin1Char('=') + oneLine(value);
         if (lines_[v].text == entry.text)
             return;
+        entry.bytes = encode(entry.text);
+        entry.end = lines_[v].end;
         lines_[v] = std::move(entry);
     } else {
         // After the section's last value, so that trailing blank lines stay between sections.
@@ -193,6 +239,7 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
         for (int i = s + 1; i < static_cast<int>(lines_.size()) && lines_[i].kind != Line::Section; ++i)
             if (!lines_[i].text.trimmed().isEmpty())
                 at = i + 1;
+        entry.bytes = encode(entry.text);
         lines_.insert(lines_.begin() + at, std::move(entry));
     }
     dirty_ = true;
@@ -214,11 +261,15 @@ void TIniFile::UpdateFile()
     // What could not be read must not be replaced by the little that was written.
     if (!loadError_.isEmpty())
         throw EIniFileError(loadError_);
-    QString text;
-    for (const Line& l : lines_)
-        text += l.text + QLatin1Char('\n');
+    QByteArray data;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const Line& l = lines_[i];
+        data += l.bytes;
+        // A last line without its end gets one when lines now follow it.
+        data += l.end.isEmpty() && i + 1 < lines_.size() ? lineEnd_ : l.end;
+    }
     QDir().mkpath(QFileInfo(path_).absolutePath());
-    WriteFileSafely(path_, text.toUtf8());
+    WriteFileSafely(path_, data);
     dirty_ = false;
 }
 
@@ -244,7 +295,9 @@ void TRegistryIniFile::WriteString(const QString& section, const QString& ident,
 {
     TRegistry reg;
     if (!reg.OpenKey(sectionKey(section), true))
-        throw EIniFileError(QStringLiteral("Cannot create the registry key \"%1\"").arg(sectionKey(section)));
+        throw EIniFileError(
+            ReasonText("Kann den Registry-Schlüssel \"%1\" nicht anlegen", "Cannot create the registry key \"%1\"")
+                .arg(sectionKey(section)));
     reg.WriteString(ident, value);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/core/exceptions.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -63,11 +64,14 @@ public:
 private:
     struct Line;
     int findSection(const QString& section) const;
+    QByteArray encode(const QString& text) const;
     int findValue(int sectionLine, const QString& ident) const;
 
     QString path_;
     QString loadError_;
     std::vector<Line> lines_;
+    QByteArray lineEnd_ = "\n";  // the file's own, for lines written anew
+    bool latin1_ = false;        // some line was not UTF-8
     bool dirty_ = false;
 };
 

@@ -2,6 +2,7 @@
 #include "platform/system/registry.h"
 
 #include "platform/core/data_directory.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/streams.h"
 
 #include <QDir>
@@ -46,17 +47,20 @@ QJsonObject load()
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(data, &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject())
-        throw ERegistryException(QStringLiteral("The registry file %1 is damaged").arg(name));
+        throw ERegistryException(
+            ReasonText("Die Registry-Datei %1 ist beschädigt", "The registry file %1 is damaged").arg(name));
     const QJsonObject keys = doc.object();
     for (auto it = keys.begin(); it != keys.end(); ++it) {
         const QJsonObject k = it.value().toObject();
         if (!it.value().isObject() || !k.value(QStringLiteral("path")).isString() ||
             !k.value(QStringLiteral("values")).isObject())
-            throw ERegistryException(QStringLiteral("The registry file %1 is damaged").arg(name));
+            throw ERegistryException(
+                ReasonText("Die Registry-Datei %1 ist beschädigt", "The registry file %1 is damaged").arg(name));
         const QJsonObject values = k.value(QStringLiteral("values")).toObject();
         for (auto v = values.begin(); v != values.end(); ++v)
             if (!v.value().isString())
-                throw ERegistryException(QStringLiteral("The registry file %1 is damaged").arg(name));
+                throw ERegistryException(
+                    ReasonText("Die Registry-Datei %1 ist beschädigt", "The registry file %1 is damaged").arg(name));
     }
     return keys;
 }
@@ -190,7 +194,8 @@ void TRegistry::WriteString(const QString& name, const QString& value)
     QJsonObject k = keys.value(id).toObject();
     if (k.isEmpty()) {
         if (!current_.isEmpty())
-            throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
+            throw ERegistryException(
+                ReasonText("Kann den Wert für '%1' nicht setzen", "Failed to set data for '%1'").arg(name));
         k.insert(QStringLiteral("path"), fullPath(current_));
     }
     QJsonObject values = k.value(QStringLiteral("values")).toObject();

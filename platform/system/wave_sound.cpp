@@ -3,6 +3,7 @@
 
 #include "platform/core/streams.h"
 
+#include "platform/core/reason_text.h"
 #include "platform/system/wave_sound_module.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <dlfcn.h>
 
 QByteArray WaveFileBytes(const QByteArray& pcm, int sampleRate, int channels)
@@ -69,10 +71,10 @@ struct LoadedModule {
             const auto entry = reinterpret_cast<decltype(&KandrivelWaveSoundModule)>(::dlsym(lib, K_WAVE_SOUND_ENTRY));
             if (entry && (module = entry()))
                 return;
-            why = name + QStringLiteral(": no sound module");
+            why = name + ReasonText(": kein Tonmodul", ": no sound module");
         }
         if (why.isEmpty())
-            why = QStringLiteral(K_WAVE_SOUND_FILE ": not found");
+            why = QStringLiteral(K_WAVE_SOUND_FILE) + ReasonText(": nicht gefunden", ": not found");
     }
 };
 
@@ -91,7 +93,9 @@ const TWaveSoundModule* WaveSoundModule(QString* why)
 {
     const LoadedModule& loaded = loadedModule();
     if (!loaded.module && why)
-        *why = QStringLiteral("Sound cannot be played or recorded: %1").arg(loaded.why);
+        *why = ReasonText("Ton kann nicht abgespielt oder aufgenommen werden: %1",
+                          "Sound cannot be played or recorded: %1")
+                   .arg(loaded.why);
     return loaded.module;
 }
 
@@ -101,7 +105,14 @@ TWavePlayer::TWavePlayer(QObject* owner) : QObject(owner) {}
 
 TWavePlayer::~TWavePlayer() = default;
 
-QString TWavePlayer::ErrorText() const { return output_ ? output_->ErrorText() : error_; }
+QString TWavePlayer::ErrorText() const
+{
+    if (!output_)
+        return error_;
+    // The sound module's own words are English only.
+    const QString text = output_->ErrorText();
+    return text.isEmpty() || !ReasonsInGerman() ? text : QStringLiteral("Die Tondatei kann nicht abgespielt werden.");
+}
 
 void TWavePlayer::Play(const QString& fileName)
 {
@@ -151,8 +162,10 @@ bool TWaveRecorder::Start(const QString& fileName)
         return false;
     file_ = std::make_unique<QSaveFile>(fileName);
     // The header is written again with the real sizes on Stop.
-    if (!file_->open(QIODevice::WriteOnly) || file_->write(WaveHeaderBytes(0, rate_, channels_)) != 44) {
-        error_ = QStringLiteral("Cannot create %1: %2").arg(fileName, file_->errorString());
+    const bool opened = file_->open(QIODevice::WriteOnly);
+    const int err = opened ? ENOSPC : errno;
+    if (!opened || file_->write(WaveHeaderBytes(0, rate_, channels_)) != 44) {
+        error_ = ReasonText("Kann %1 nicht anlegen: %2", "Cannot create %1: %2").arg(fileName, SystemErrorText(err));
         file_.reset();
         return false;
     }
@@ -168,11 +181,18 @@ bool TWaveRecorder::inputReady(TWaveInput::Result result)
 {
     switch (result) {
     case TWaveInput::Result::Started: return true;
-    case TWaveInput::Result::NoDevice: error_ = QStringLiteral("No sound input device is available."); break;
-    case TWaveInput::Result::FormatUnsupported:
-        error_ = QStringLiteral("The sound input device cannot record 16-bit mono at %1 Hz.").arg(rate_);
+    case TWaveInput::Result::NoDevice:
+        error_ = ReasonText("Es ist kein Gerät zur Tonaufnahme vorhanden.", "No sound input device is available.");
         break;
-    case TWaveInput::Result::OpenFailed: error_ = QStringLiteral("The sound input device could not be opened."); break;
+    case TWaveInput::Result::FormatUnsupported:
+        error_ = ReasonText("Das Gerät zur Tonaufnahme kann nicht mit 16 Bit mono bei %1 Hz aufnehmen.",
+                            "The sound input device cannot record 16-bit mono at %1 Hz.")
+                     .arg(rate_);
+        break;
+    case TWaveInput::Result::OpenFailed:
+        error_ = ReasonText("Das Gerät zur Tonaufnahme konnte nicht geöffnet werden.",
+                            "The sound input device could not be opened.");
+        break;
     }
     return false;
 }
@@ -187,10 +207,12 @@ bool TWaveRecorder::Stop()
     source_->Stop();
     const qint64 end = file_->pos();
     const qint64 data = std::min<qint64>(end - 44, UINT32_MAX - 36);
+    errno = 0;
     bool ok = data >= 0 && file_->seek(0) && file_->write(WaveHeaderBytes(uint32_t(data), rate_, channels_)) == 44 &&
               file_->seek(end) && file_->commit();
     if (!ok)
-        error_ = QStringLiteral("Cannot write %1: %2").arg(file_->fileName(), file_->errorString());
+        error_ = ReasonText("Kann %1 nicht schreiben: %2", "Cannot write %1: %2")
+                     .arg(file_->fileName(), SystemErrorText(errno != 0 ? errno : EIO));
     file_.reset();
     return ok;
 }

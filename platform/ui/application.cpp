@@ -2,6 +2,7 @@
 #include "platform/ui/application.h"
 
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 #include "platform/ui/dialogs.h"
 
 #include <QCloseEvent>
@@ -19,6 +20,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <QWindow>
+#include <new>
 
 std::function<void(const std::exception&)> TApplication::OnException;
 std::function<bool(const QString&)> TApplication::OpenUrlHook;
@@ -100,6 +102,8 @@ QString TApplication::ExceptionText(const std::exception& e)
     QString msg;
     if (auto* ex = dynamic_cast<const Exception*>(&e))
         msg = ex->Message();
+    else if (dynamic_cast<const std::bad_alloc*>(&e))
+        msg = ReasonText("Nicht genug Speicher", "Out of memory");
     else
         msg = QString::fromUtf8(e.what());
     if (!msg.isEmpty() && msg.at(msg.size() - 1) > QLatin1Char('.'))

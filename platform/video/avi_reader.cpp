@@ -2,6 +2,7 @@
 #include "platform/video/avi_reader.h"
 
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/rounding.h"
 #include "platform/graphics/bitmap.h"
 
@@ -170,14 +171,16 @@ int AviFrameInterval(int64_t rate, int64_t scale)
 TAviReader::TAviReader(const QString& fileName) : d_(std::make_unique<Impl>())
 {
     if (!video().Loaded)
-        throw EInvalidGraphic(QStringLiteral("unable to open AVI file"));
+        throw EInvalidGraphic(ReasonText("AVI-Datei kann nicht geöffnet werden", "unable to open AVI file"));
     const QByteArray path = QFile::encodeName(fileName);
     if (video().avformat_open_input(&d_->format, path.constData(), nullptr, nullptr) < 0 ||
         video().avformat_find_stream_info(d_->format, nullptr) < 0)
-        throw EInvalidGraphic(QStringLiteral("unable to open AVI file"));
+        throw EInvalidGraphic(ReasonText("AVI-Datei kann nicht geöffnet werden", "unable to open AVI file"));
     const AVCodec* decoder = nullptr;
     d_->stream = video().av_find_best_stream(d_->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-    auto refuse = [] { return EInvalidGraphic(QStringLiteral("unable to open AVI stream")); };
+    auto refuse = [] {
+        return EInvalidGraphic(ReasonText("AVI-Datenstrom kann nicht geöffnet werden", "unable to open AVI stream"));
+    };
     if (d_->stream < 0 || !decoder)
         throw refuse();
     AVStream* st = d_->format->streams[d_->stream];

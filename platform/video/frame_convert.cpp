@@ -1,13 +1,14 @@
 // Converting a capture device's frames to 24-bit bitmaps.
 #include "platform/video/frame_convert.h"
 
+#include "platform/core/reason_text.h"
 #include "platform/video/capture_driver.h"
 #include "platform/video/v4l_libraries.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cerrno>
 #include <cstring>
 #include <libv4l-plugin.h>
 #include <linux/videodev2.h>
@@ -102,16 +103,18 @@ bool TFrameConverter::Convert(uint32_t pixelFormat, int width, int height, int b
 {
     error_.clear();
     if (!data_) {
-        error_ = QStringLiteral("The frame converter could not be created");
+        error_ = ReasonText("Die Umwandlung der Videobilder konnte nicht eingerichtet werden",
+                            "The frame converter could not be created");
         return false;
     }
     if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide || bytesPerLine < 0 || !data) {
-        error_ = QStringLiteral("Invalid frame size %1 x %2").arg(width).arg(height);
+        error_ =
+            ReasonText("Ungültige Größe des Videobilds %1 x %2", "Invalid frame size %1 x %2").arg(width).arg(height);
         return false;
     }
     const size_t needed = minimumBytes(pixelFormat, width, height, bytesPerLine);
     if (needed == SIZE_MAX || size < needed) {
-        error_ = QStringLiteral("Short video frame: %1 bytes").arg(size);
+        error_ = ReasonText("Zu kurzes Videobild: %1 Bytes", "Short video frame: %1 bytes").arg(size);
         return false;
     }
     v4l2_format src{};
@@ -131,7 +134,7 @@ bool TFrameConverter::Convert(uint32_t pixelFormat, int width, int height, int b
                                              int(std::min<size_t>(size, INT32_MAX)), rgb.data(), int(rgb.size()));
     if (got < int(rgb.size())) {
         const char* why = V4L().v4lconvert_get_error_message(data_);
-        error_ = QStringLiteral("Cannot convert the %1 frame: %2")
+        error_ = ReasonText("Kann das Videobild %1 nicht umwandeln: %2", "Cannot convert the %1 frame: %2")
                      .arg(FourCCText(pixelFormat), QString::fromLocal8Bit(why && *why ? why : "short frame"));
         return false;
     }

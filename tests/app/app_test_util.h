@@ -17,6 +17,26 @@
 #include <memory>
 #include <optional>
 
+// A 2 × 2 TIFF the reader refuses for its layout: grey with a second sample per pixel.
+inline QByteArray UnsupportedLayoutTiff()
+{
+    QByteArray b("II*\0\x08\0\0\0", 8);
+    const auto u16 = [&b](int v) { b += char(v & 0xFF), b += char(v >> 8); };
+    const auto u32 = [&](uint32_t v) { u16(int(v & 0xFFFF)), u16(int(v >> 16)); };
+    const int tags[][4] = {{256, 3, 1, 2},   {257, 3, 1, 2}, {258, 3, 2, 8 | 8 << 16}, {259, 3, 1, 1}, {262, 3, 1, 1},
+                           {273, 4, 1, 122}, {277, 3, 1, 2}, {278, 3, 1, 2},           {279, 4, 1, 8}};
+    u16(9);
+    for (const auto& t : tags) {
+        u16(t[0]);
+        u16(t[1]);
+        u32(uint32_t(t[2]));
+        u32(uint32_t(t[3]));
+    }
+    u32(0);
+    b += QByteArray(8, char(0x80));
+    return b;
+}
+
 // The commands' real forms and dialogs, except those a test watches instead.
 class TTestDialogs : public TMainWindowDialogs {
 public:

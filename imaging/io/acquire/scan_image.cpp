@@ -3,6 +3,7 @@
 
 #include "imaging/common/rgb_rows.h"
 #include "imaging/proc/dib.h"
+#include "platform/core/reason_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,25 +38,26 @@ int frameFormat(const SANE_Parameters& p)
 bool TScanImage::BeginFrame(const SANE_Parameters& p, QString& why)
 {
     if (lastFrame_) {
-        why = QStringLiteral("the scanner sent a frame after the last one");
+        why = ReasonText("der Scanner sandte ein Teilbild nach dem letzten",
+                         "the scanner sent a frame after the last one");
         return false;
     }
     const int format = frameFormat(p);
     const bool separate = format == SANE_FRAME_RED || format == SANE_FRAME_GREEN || format == SANE_FRAME_BLUE;
     if (format != SANE_FRAME_GRAY && format != SANE_FRAME_RGB && !separate) {
-        why = QStringLiteral("unsupported frame format");
+        why = ReasonText("nicht unterstütztes Format des Teilbilds", "unsupported frame format");
         return false;
     }
     if (p.depth != 1 && p.depth != 8 && p.depth != 16) {
-        why = QStringLiteral("unsupported bit depth");
+        why = ReasonText("nicht unterstützte Farbtiefe", "unsupported bit depth");
         return false;
     }
     if (p.pixels_per_line <= 0 || p.pixels_per_line > kMaxPixelsPerLine) {
-        why = QStringLiteral("bad number of pixels per line");
+        why = ReasonText("falsche Zahl von Bildpunkten je Zeile", "bad number of pixels per line");
         return false;
     }
     if (p.lines == 0 || p.lines < -1) {
-        why = QStringLiteral("bad number of lines");
+        why = ReasonText("falsche Zahl von Zeilen", "bad number of lines");
         return false;
     }
     const int samples = format == SANE_FRAME_RGB ? 3 : 1;
@@ -64,7 +66,7 @@ bool TScanImage::BeginFrame(const SANE_Parameters& p, QString& why)
                              ? (int64_t(p.pixels_per_line) + 7) / 8 * 3
                              : (int64_t(p.pixels_per_line) * samples * p.depth + 7) / 8;
     if (p.bytes_per_line < needed || p.bytes_per_line > needed + (1 << 20)) {
-        why = QStringLiteral("bad number of bytes per line");
+        why = ReasonText("falsche Zahl von Bytes je Zeile", "bad number of bytes per line");
         return false;
     }
 
@@ -82,18 +84,18 @@ bool TScanImage::BeginFrame(const SANE_Parameters& p, QString& why)
             // need not be cleared first: that would cost as much as the transfer.
             if (rowBytes_ * declaredLines_ > kMaxBytes ||
                 (dib_ = NewPackedDIB(width_, declaredLines_, dibBits_, false)).isEmpty()) {
-                why = QStringLiteral("the image is too large");
+                why = ReasonText("das Bild ist zu groß", "the image is too large");
                 return false;
             }
         }
     } else if (kind != Kind::Separate || kind_ != Kind::Separate || p.pixels_per_line != width_ || p.depth != depth_ ||
                p.lines != declaredLines_) {
-        why = QStringLiteral("the frames of the image do not match");
+        why = ReasonText("die Teilbilder des Bildes passen nicht zusammen", "the frames of the image do not match");
         return false;
     }
     if (kind == Kind::Separate) {
         if (channelsSeen_ & channelBit(format)) {
-            why = QStringLiteral("a colour frame arrived twice");
+            why = ReasonText("ein Farbauszug kam zweimal", "a colour frame arrived twice");
             return false;
         }
         channelsSeen_ |= channelBit(format);
@@ -118,11 +120,11 @@ uint8_t* TScanImage::rowPointer(int y, QString& why)
     if (y < stagedRows_)
         return reinterpret_cast<uint8_t*>(staged_.data()) + size_t(y) * size_t(rowBytes_);
     if (kind_ == Kind::Separate && channelsSeen_ != channelBit(frame_)) {
-        why = QStringLiteral("the frames of the image do not match");
+        why = ReasonText("die Teilbilder des Bildes passen nicht zusammen", "the frames of the image do not match");
         return nullptr;
     }
     if ((int64_t(stagedRows_) + 1) * rowBytes_ > kMaxBytes) {
-        why = QStringLiteral("the image is too large");
+        why = ReasonText("das Bild ist zu groß", "the image is too large");
         return nullptr;
     }
     staged_.append(qsizetype(rowBytes_), '\0');
@@ -198,7 +200,8 @@ bool TScanImage::Feed(const uint8_t* data, size_t count, QString& why)
                 return false;
             discarded_ += lineBytes_;
             if (discarded_ > kMaxBytes) {
-                why = QStringLiteral("the scanner sends more than it announced");
+                why = ReasonText("der Scanner sendet mehr, als er angekündigt hat",
+                                 "the scanner sends more than it announced");
                 return false;
             }
             continue;
@@ -219,12 +222,12 @@ bool TScanImage::EndFrame()
 QByteArray TScanImage::TakeDIB(QString& why)
 {
     if (!lastFrame_ || (kind_ == Kind::Separate && channelsSeen_ != 7)) {
-        why = QStringLiteral("the image is incomplete");
+        why = ReasonText("das Bild ist unvollständig", "the image is incomplete");
         return {};
     }
     const int rows = completeRows_;
     if (rows <= 0) {
-        why = QStringLiteral("the scanner delivered no image");
+        why = ReasonText("der Scanner lieferte kein Bild", "the scanner delivered no image");
         return {};
     }
     height_ = rows;
@@ -233,7 +236,7 @@ QByteArray TScanImage::TakeDIB(QString& why)
     // A short scan or one of unknown height: the rows that arrived, bottom-up.
     QByteArray out = NewPackedDIB(width_, rows, dibBits_, false);
     if (out.isEmpty()) {
-        why = QStringLiteral("the image is too large");
+        why = ReasonText("das Bild ist zu groß", "the image is too large");
         return {};
     }
     uint8_t* dst = DIBPixels(out);

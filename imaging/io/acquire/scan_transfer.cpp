@@ -2,6 +2,7 @@
 #include "imaging/io/acquire/scan_transfer.h"
 
 #include "imaging/io/acquire/scan_image.h"
+#include "platform/core/reason_text.h"
 
 #include <QMetaObject>
 #include <algorithm>
@@ -56,7 +57,7 @@ TScanTransfer::TResult TScanTransfer::readFrames(TScanImage& img)
             if (cancel_.load())
                 return Cancelled;
             if (manager_.Start(source_) != SANE_STATUS_GOOD) {
-                why_ = QStringLiteral("the next frame did not start");
+                why_ = ReasonText("das nächste Teilbild begann nicht", "the next frame did not start");
                 return Failed;
             }
         }

@@ -7,6 +7,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/little_endian.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/rounding.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
@@ -25,7 +26,7 @@ constexpr int64_t kMaxPixels = int64_t(1) << 28;
 constexpr int64_t kRleFloorPixels = int64_t(1) << 22;
 constexpr int64_t kRlePixelsPerByte = 255 * 255 / 4;
 
-[[noreturn]] void fail(const char* why) { throw EInvalidGraphic(QString::fromLatin1(why)); }
+[[noreturn]] void fail(const char* german, const char* english) { throw EInvalidGraphic(ReasonText(german, english)); }
 
 // Decoding state shared by the per-depth loops.
 struct Decoder {
@@ -175,7 +176,8 @@ void readInfoHeader(TStream& stream, uint32_t headerSize, Header& h)
         h.dpiY = ry;
     const uint32_t used = le32(b + 32);
     if (h.depth <= 8 && h.depth > 0 && used > (uint32_t(1) << h.depth))
-        fail("BMP colour table is larger than the bit depth allows");
+        fail("BMP-Farbtabelle ist größer, als die Farbtiefe erlaubt",
+             "BMP colour table is larger than the bit depth allows");
     h.tableCount = used ? int64_t(used) : h.depth <= 8 ? int64_t(1) << h.depth : 0;
     if (h.compression == 3) {
         if (headerSize >= 52 && headerSize != 64) {
@@ -185,13 +187,13 @@ void readInfoHeader(TStream& stream, uint32_t headerSize, Header& h)
         } else {
             uint8_t m[12];
             if (stream.Read(m, 12) != 12)
-                fail("BMP bit-field masks are truncated");
+                fail("BMP-Bitfeldmasken sind abgeschnitten", "BMP bit-field masks are truncated");
             h.masks[0] = le32(m);
             h.masks[1] = le32(m + 4);
             h.masks[2] = le32(m + 8);
         }
         if (!h.masks[0] || !h.masks[1] || !h.masks[2])
-            fail("unrecognized BMP");
+            fail("BMP nicht erkannt", "unrecognized BMP");
         h.haveMasks = true;
     }
 }
@@ -205,13 +207,13 @@ Header readHeader(TStream& stream, int64_t size)
     h.dpiY = ScreenDpiY();
     uint8_t fh[14];
     if (stream.Read(fh, 14) != 14)
-        fail("unrecognized BMP");
+        fail("BMP nicht erkannt", "unrecognized BMP");
     if (le32(fh + 2) != 0 && size < 1) {
         size = le32(fh + 2);
         h.sizeFromHeader = true;
     }
     if (le16(fh) != 0x4D42)
-        fail("unrecognized BMP");
+        fail("BMP nicht erkannt", "unrecognized BMP");
     h.size = size;
     h.offBits = le32(fh + 10);
     h.end = h.streamEnd;
@@ -220,26 +222,26 @@ Header readHeader(TStream& stream, int64_t size)
 
     uint8_t hs[4];
     if (stream.Read(hs, 4) != 4)
-        fail("BMP header is truncated");
+        fail("BMP-Kopf ist abgeschnitten", "BMP header is truncated");
     const uint32_t headerSize = le32(hs);
     stream.Seek(-4, soFromCurrent);
     const int64_t headerPos = stream.Position();
     if (headerSize != 12 && (headerSize < 16 || headerSize > 4096))
-        fail("BMP header has an unknown size");
+        fail("BMP-Kopf hat eine unbekannte Größe", "BMP header has an unknown size");
     if (headerSize > h.streamEnd - headerPos)
-        fail("BMP header is truncated");
+        fail("BMP-Kopf ist abgeschnitten", "BMP header is truncated");
     readInfoHeader(stream, headerSize, h);
 
     // What cannot be decoded is refused rather than shown as a blank picture.
     if (!DIBCodingSupported(h.depth, h.compression, true))
-        fail("unrecognized BMP");
+        fail("BMP nicht erkannt", "unrecognized BMP");
     h.topDown = h.height < 0;
     if (h.topDown)
         h.height = -h.height;
     if (h.width <= 0 || h.height <= 0)
-        fail("BMP image has no pixels");
+        fail("BMP-Bild hat keine Bildpunkte", "BMP image has no pixels");
     if (h.width * h.height > kMaxPixels)
-        fail("BMP image is too large");
+        fail("BMP-Bild ist zu groß", "BMP image is too large");
     h.rowBytes = DIBRowBytes(h.width, h.depth);
     return h;
 }
@@ -254,7 +256,7 @@ std::vector<TIORGB> readPalette(TStream& stream, Header& h, Decoder& d)
         h.tableCount = std::min(h.tableCount, room);
     }
     if (h.tableCount * h.entrySize > h.end - tablePos)
-        fail("BMP colour table runs past the end of the data");
+        fail("BMP-Farbtabelle reicht über das Ende der Daten hinaus", "BMP colour table runs past the end of the data");
     std::vector<TIORGB> colorMap;
     if (h.tableCount > 0) {
         QByteArray raw(qsizetype(h.tableCount * h.entrySize), Qt::Uninitialized);
@@ -284,7 +286,8 @@ PixelData readPixelData(TStream& stream, const Header& h)
     PixelData px;
     if (h.offBits != 0) {
         if (h.start + int64_t(h.offBits) > h.end)
-            fail("BMP pixel data offset lies past the end of the data");
+            fail("Position der BMP-Bilddaten liegt hinter dem Ende der Daten",
+                 "BMP pixel data offset lies past the end of the data");
         stream.SetPosition(h.start + int64_t(h.offBits));
     }
     px.pos = stream.Position();
@@ -302,11 +305,11 @@ PixelData readPixelData(TStream& stream, const Header& h)
     if (!px.rle) {
         px.length = std::min(px.length, h.rowBytes * h.height);
         if (!EnoughForPartialLoad(px.length, h.rowBytes * h.height))
-            fail("BMP pixel data are truncated");
+            fail("BMP-Bilddaten sind abgeschnitten", "BMP pixel data are truncated");
     } else if (h.width * h.height > std::max(kRleFloorPixels, px.length * kRlePixelsPerByte)) {
         // A delta of four bytes may skip 255 rows of 255 pixels, and the end of the data
         // leaves the rest white; beyond that a short file cannot size a huge bitmap.
-        fail("BMP pixel data are truncated");
+        fail("BMP-Bilddaten sind abgeschnitten", "BMP pixel data are truncated");
     }
     // 24-bit rows have the bitmap's own layout: they are read straight into it.
     px.direct = !px.rle && h.depth == 24 && px.length == h.rowBytes * h.height;
@@ -323,7 +326,7 @@ bool allocateImage(const Header& h, const PixelData& px, bool mono, QImage& img)
 {
     img = TBitmap::AllocateImage(int(h.width), int(h.height), mono ? QImage::Format_Mono : QImage::Format_BGR888);
     if (img.isNull())
-        fail("Not enough memory for the BMP image");
+        fail("Nicht genug Speicher für das BMP-Bild", "Not enough memory for the BMP image");
     if (mono)
         img.setColorTable(MonoColorTable());
     const bool complete = px.direct || (!px.rle && px.bytes.size() >= h.rowBytes * h.height);

@@ -5,6 +5,7 @@
 #include "imaging/proc/quantizer.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/little_endian.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/rounding.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
@@ -129,16 +130,18 @@ struct Layout {
 Layout checkedLayout(const TBitmap& bitmap, const TIOParamsVals& params, int64_t start)
 {
     if (bitmap.Empty())
-        throw EInvalidGraphic(QStringLiteral("Cannot write an empty bitmap"));
+        throw EInvalidGraphic(
+            ReasonText("Ein leeres Bild kann nicht geschrieben werden", "Cannot write an empty bitmap"));
     Layout l;
     l.version = params.BmpVersion;
     if (l.version > 3)
-        throw EInvalidGraphic(QStringLiteral("Invalid BMP version"));
+        throw EInvalidGraphic(ReasonText("Ungültige BMP-Version", "Invalid BMP version"));
     l.os2v1 = l.version == 2;
     l.width = bitmap.Width();
     l.height = bitmap.Height();
     if (l.os2v1 && (l.width > 0xFFFF || l.height > 0xFFFF))
-        throw EInvalidGraphic(QStringLiteral("Image too large for an OS/2 1.x bitmap"));
+        throw EInvalidGraphic(
+            ReasonText("Bild ist für eine OS/2-1.x-Bitmap zu groß", "Image too large for an OS/2 1.x bitmap"));
     l.depth = BmpWrittenDepth(params);
     l.rle = BmpWritesRle(params);
     l.rowBytes = (int64_t(l.width) * l.depth + 31) / 32 * 4;

@@ -3,6 +3,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/little_endian.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/streams.h"
 
 #include <algorithm>
@@ -34,10 +35,10 @@ void ReadGifScreen(TStream& stream, TGifScreen& screen)
 {
     QByteArray sig(3, '\0');
     if (stream.Read(sig.data(), 3) != 3 || sig != "GIF")
-        throw EInvalidGraphic(QStringLiteral("unrecognized GIF"));
+        throw EInvalidGraphic(ReasonText("GIF nicht erkannt", "unrecognized GIF"));
     screen.Raw = readExactly(stream, kGifScreenSize - 3);
     if (screen.Raw.isEmpty())
-        throw EInvalidGraphic(QStringLiteral("GIF header is truncated"));
+        throw EInvalidGraphic(ReasonText("GIF-Kopf ist abgeschnitten", "GIF header is truncated"));
     screen.Raw.prepend(sig);
     screen.Width = u16At(screen.Raw, 6);
     screen.Height = u16At(screen.Raw, 8);
@@ -49,7 +50,7 @@ void ReadGifScreen(TStream& stream, TGifScreen& screen)
     if (screen.Packed & 0x80) {
         screen.RawTable = readExactly(stream, 3 * GifTableEntries(screen.Packed));
         if (screen.RawTable.isEmpty())
-            throw EInvalidGraphic(QStringLiteral("GIF colour table is truncated"));
+            throw EInvalidGraphic(ReasonText("GIF-Farbtabelle ist abgeschnitten", "GIF colour table is truncated"));
         screen.GlobalTable = GifTableFromFile(screen.RawTable);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "imaging/io/mono_rows.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 
@@ -163,7 +164,7 @@ int ReadGIFFrame(TStream& stream, const TGifFrames& frames, int index, TBitmap& 
     const int count = int(frames.Frames.size());
     // A file without a single frame holds no picture to show.
     if (count == 0)
-        throw EInvalidGraphic(QStringLiteral("unrecognized GIF"));
+        throw EInvalidGraphic(ReasonText("GIF nicht erkannt", "unrecognized GIF"));
     const TGifScreen& screen = frames.Screen;
     // Nothing is handed over before the frame is known to decode.
     auto storeScreen = [&] {
@@ -186,22 +187,23 @@ int ReadGIFFrame(TStream& stream, const TGifFrames& frames, int index, TBitmap& 
     stream.SetPosition(frame.Descriptor);
     TGifDescriptor d;
     if (!ReadGifDescriptor(stream, d))
-        throw EInvalidGraphic(QStringLiteral("GIF frame is truncated"));
+        throw EInvalidGraphic(ReasonText("GIF-Einzelbild ist abgeschnitten", "GIF frame is truncated"));
     progress.Report(30);
     if (progress.Aborted())
         return index + 1;
     const int64_t pixels = int64_t(d.Width) * d.Height;
     if (pixels == 0)
-        throw EInvalidGraphic(QStringLiteral("GIF frame has no pixels"));
+        throw EInvalidGraphic(ReasonText("GIF-Einzelbild hat keine Bildpunkte", "GIF frame has no pixels"));
     if (pixels > kMaxPixels || pixels > maxLzwPixels(frame.DataBytes))
-        throw EInvalidGraphic(QStringLiteral("GIF frame is larger than its data"));
+        throw EInvalidGraphic(
+            ReasonText("GIF-Einzelbild ist größer als seine Daten", "GIF frame is larger than its data"));
     std::vector<TIORGB> table = !d.LocalTable.empty() ? d.LocalTable : screen.GlobalTable;
     if (table.empty())
         table = greyRamp(std::clamp(peekCodeSize(stream), 1, 8));
     const TGifLzwDecompress decode = params.GifLzwDecompress ? params.GifLzwDecompress
                                                              : DefaultLzwHooks().GifDecompress;
     if (!decode)
-        throw EInvalidGraphic(QStringLiteral("LZW decompressor not found"));
+        throw EInvalidGraphic(ReasonText("LZW-Dekomprimierung nicht vorhanden", "LZW decompressor not found"));
     std::vector<uint8_t> indices(size_t(pixels), 0);
     decode(stream, d.Height, d.Width, indices.data(), d.Interlaced());
     const TGifControl& control = frame.Control;

@@ -4,6 +4,7 @@
 
 #include "imaging/proc/quantizer.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 
@@ -80,12 +81,12 @@ void WriteGIFStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPr
         return;
     const int w = bitmap.Width(), h = bitmap.Height();
     if (bitmap.Empty())
-        throw EInvalidGraphic(QStringLiteral("GIF writer got no image"));
+        throw EInvalidGraphic(ReasonText("Für die GIF-Datei fehlt das Bild", "GIF writer got no image"));
     // A frame must lie on the screen; the screen grows to hold it where it is placed.
     const int left = std::clamp(params.GifXPos, 0, 65535), top = std::clamp(params.GifYPos, 0, 65535);
     const int64_t screenW = std::max<int64_t>(w, int64_t(left) + w), screenH = std::max<int64_t>(h, int64_t(top) + h);
     if (screenW > 65535 || screenH > 65535)
-        throw EInvalidGraphic(QStringLiteral("GIF image is too large"));
+        throw EInvalidGraphic(ReasonText("GIF-Bild ist zu groß", "GIF image is too large"));
     // Code sizes above 8 bits do not exist in GIF.
     const int bits = std::clamp(int(params.BitsPerSample), 1, 8);
     const int colors = 1 << bits;
@@ -131,7 +132,7 @@ void WriteGIFStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPr
         return;
     const TGifLzwCompress encode = params.GifLzwCompress ? params.GifLzwCompress : DefaultLzwHooks().GifCompress;
     if (!encode)
-        throw EInvalidGraphic(QStringLiteral("LZW compressor not found"));
+        throw EInvalidGraphic(ReasonText("LZW-Komprimierung nicht vorhanden", "LZW compressor not found"));
     encode(stream, h, w, bits, px.indices.data(), params.GifInterlaced != 0);
     stream.WriteU8(kGifTrailer);
     progress.Report(100);

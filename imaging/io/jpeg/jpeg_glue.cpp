@@ -1,6 +1,7 @@
 // Glue between the JPEG library and our streams: errors, source and destination.
 #include "imaging/io/jpeg/jpeg_glue.h"
 
+#include "platform/core/reason_text.h"
 #include "platform/core/streams.h"
 
 #include <QString>
@@ -178,13 +179,16 @@ void AttachJpegDestination(j_compress_ptr cinfo, TJpegDestination& dest, TStream
 
 QString JpegErrorMessage(const TJpegErrorMgr& err)
 {
-    if (!err.text[0])
+    if (!err.text[0] || ReasonsInGerman())
         return JpegErrorMessage(err.code);
     return QStringLiteral("Unrecognized JPeg - ") + QString::fromLocal8Bit(err.text);
 }
 
 QString JpegErrorMessage(int code)
 {
+    // The decoder's own texts are English only: German names the code.
+    if (ReasonsInGerman())
+        return QStringLiteral("JPEG nicht erkannt - die JPEG-Daten sind fehlerhaft (Fehler %1)").arg(code);
     // The text of a code without its parameters.
     jpeg_error_mgr mgr;
     jpeg_std_error(&mgr);

@@ -7,6 +7,7 @@
 
 #include "imaging/io/io_params.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/rounding.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
@@ -237,7 +238,8 @@ void ReadJPEGStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPr
     const int64_t allowed = std::max(kMemoryFloor, available * kMemoryPerByte);
     if (ci.image_width == 0 || ci.image_height == 0 || pixels > kMaxPixels ||
         decodingBytes(ci, jpeg_has_multiple_scans(&ci)) > allowed)
-        throw EInvalidGraphic(QStringLiteral("Unrecognized JPeg - image size %1 × %2 not supported")
+        throw EInvalidGraphic(ReasonText("JPEG nicht erkannt - Bildgröße %1 × %2 wird nicht unterstützt",
+                                         "Unrecognized JPeg - image size %1 × %2 not supported")
                                   .arg(ci.image_width)
                                   .arg(ci.image_height));
     // The library's own stores stay within what this file may take, too.
@@ -259,8 +261,9 @@ void ReadJPEGStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPr
         break;
     default:
         // Any other component layout would not fit a 24-bit row.
-        throw EInvalidGraphic(
-            QStringLiteral("Unrecognized JPeg - %1 components in an unsupported colour space").arg(ci.num_components));
+        throw EInvalidGraphic(ReasonText("JPEG nicht erkannt - %1 Farbanteile in einem nicht unterstützten Farbraum",
+                                         "Unrecognized JPeg - %1 components in an unsupported colour space")
+                                  .arg(ci.num_components));
     }
     // While the header's components are there: finishing frees them.
     const int quality = fileQuality(ci);
@@ -287,7 +290,10 @@ void ReadJPEGStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPr
 
     QImage image = TBitmap::AllocateImage(width, height, QImage::Format_BGR888);
     if (image.isNull())
-        throw EOutOfMemory(QStringLiteral("Out of memory for a %1 × %2 bitmap").arg(width).arg(height));
+        throw EOutOfMemory(
+            ReasonText("Nicht genug Speicher für ein Bild von %1 × %2", "Out of memory for a %1 × %2 bitmap")
+                .arg(width)
+                .arg(height));
     std::vector<JSAMPLE> cmykRow(cmyk ? size_t(width) * 4 : 0);
 
     progress.val = 0;

@@ -7,6 +7,7 @@
 #include "imaging/io/io_params.h"
 #include "imaging/proc/quantizer.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 
@@ -126,7 +127,7 @@ void BGRToCMYK(const uint8_t* bgr, uint8_t* cmyk, int count)
 void WriteJPEGStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TProgressRec& progress)
 {
     if (bitmap.Empty())
-        throw EInvalidGraphic(QStringLiteral("Unrecognized JPeg - empty image"));
+        throw EInvalidGraphic(ReasonText("JPEG nicht erkannt - leeres Bild", "Unrecognized JPeg - empty image"));
     // A 1-bit image goes through a 24-bit copy; so does any format the rows of which
     // are not blue, green, red (the caller normally converts those first).
     std::unique_ptr<TBitmap> temp;
@@ -143,7 +144,7 @@ void WriteJPEGStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TP
     const int width = source->Width();
     const int height = source->Height();
     if (width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
-        throw EInvalidGraphic(QStringLiteral("Unrecognized JPeg - image too large"));
+        throw EInvalidGraphic(ReasonText("JPEG nicht erkannt - Bild zu groß", "Unrecognized JPeg - image too large"));
 
     TWriteSettings s;
     switch (params.JpegColorSpace) {

@@ -4,6 +4,7 @@
 #include "imaging/io/mono_rows.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/little_endian.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/rounding.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr int64_t kMaxPixels = int64_t(1) << 28;
 constexpr int kPalette256Size = 768;
 
-[[noreturn]] void fail(const char* why) { throw EInvalidGraphic(QString::fromLatin1(why)); }
+[[noreturn]] void fail(const char* german, const char* english) { throw EInvalidGraphic(ReasonText(german, english)); }
 
 // The run-length (or plain) byte source. A run may end past a line's end: its rest
 // carries into the next line.
@@ -38,7 +39,7 @@ struct LineDecoder {
             return;
         if (!coded) {
             if (end - p < n)
-                fail("PCX pixel data are truncated");
+                fail("PCX-Bilddaten sind abgeschnitten", "PCX pixel data are truncated");
             std::memcpy(dst, p, size_t(n));
             p += n;
             return;
@@ -58,14 +59,14 @@ struct LineDecoder {
                 continue;
             }
             if (p == end)
-                fail("PCX pixel data are truncated");
+                fail("PCX-Bilddaten sind abgeschnitten", "PCX pixel data are truncated");
             const uint8_t b = *p++;
             if (b < 0xC0) {
                 dst[i++] = b;
                 continue;
             }
             if (p == end)
-                fail("PCX run runs past the end of the data");
+                fail("PCX-Wiederholung reicht über das Ende der Daten hinaus", "PCX run runs past the end of the data");
             runLeft = b & 0x3F;
             runValue = *p++;
         }
@@ -112,7 +113,7 @@ Header readHeader(TStream& stream, int64_t length)
     h.length = std::min(length, stream.Size() - h.start);
     uint8_t raw[kPcxHeaderSize];
     if (h.length < kPcxHeaderSize || stream.Read(raw, kPcxHeaderSize) != kPcxHeaderSize)
-        fail("unrecognized PCX");
+        fail("PCX nicht erkannt", "unrecognized PCX");
     h.version = raw[1];
     h.encoding = raw[2];
     h.bits = raw[3];
@@ -120,17 +121,17 @@ Header readHeader(TStream& stream, int64_t length)
     // 1 bit × 4 planes is the usual 16-colour form; fewer bit planes are read alike.
     const bool planesOk = h.planes == 1 || h.planes == 3 || (h.bits == 1 && h.planes >= 1 && h.planes <= 4);
     if (raw[0] != 10 || h.bits < 1 || h.bits > 8 || !planesOk || h.encoding > 1)
-        fail("unrecognized PCX");
+        fail("PCX nicht erkannt", "unrecognized PCX");
     const int xMin = le16(raw + 4), yMin = le16(raw + 6), xMax = le16(raw + 8), yMax = le16(raw + 10);
     if (xMax < xMin || yMax < yMin)
-        fail("PCX image has no pixels");
+        fail("PCX-Bild hat keine Bildpunkte", "PCX image has no pixels");
     h.width = int64_t(xMax) - xMin + 1;
     h.height = int64_t(yMax) - yMin + 1;
     if (h.width * h.height > kMaxPixels)
-        fail("PCX image is too large");
+        fail("PCX-Bild ist zu groß", "PCX image is too large");
     h.bytesPerLine = le16(raw + 66);
     if (h.bytesPerLine < (h.width * h.bits + 7) / 8)
-        fail("PCX lines are shorter than the image is wide");
+        fail("PCX-Zeilen sind kürzer, als das Bild breit ist", "PCX lines are shorter than the image is wide");
     h.dpiX = le16(raw + 12);
     h.dpiY = le16(raw + 14);
     if (h.dpiX == 0 || h.dpiY == 0) {
@@ -141,7 +142,7 @@ Header readHeader(TStream& stream, int64_t length)
         h.pal16[i] = TIORGB{raw[16 + 3 * i + 2], raw[16 + 3 * i + 1], raw[16 + 3 * i]};
     // What cannot be decoded is refused rather than shown as a blank picture.
     if (layoutOf(h) == Layout::Blank)
-        fail("unrecognized PCX");
+        fail("PCX nicht erkannt", "unrecognized PCX");
     return h;
 }
 
@@ -152,7 +153,8 @@ int64_t readPalette256(TStream& stream, const Header& h, TIORGB* pal256)
     if (h.planes == 1 && h.bits > 4) {
         const int64_t palPos = h.start + h.length - kPalette256Size;
         if (palPos < h.start + kPcxHeaderSize)
-            fail("PCX 256-colour palette lies before the pixel data");
+            fail("PCX-Palette mit 256 Farben liegt vor den Bilddaten",
+                 "PCX 256-colour palette lies before the pixel data");
         uint8_t p[kPalette256Size];
         stream.SetPosition(palPos);
         stream.ReadBuffer(p, kPalette256Size);
@@ -177,7 +179,7 @@ std::unique_ptr<uint8_t[]> readPixelData(TStream& stream, const Header& h, int64
     const int64_t lineBytes = int64_t(h.bytesPerLine) * h.planes;
     const int64_t maxDecoded = h.encoding ? dataBytes / 2 * 63 + (dataBytes & 1) : dataBytes;
     if (maxDecoded < lineBytes * h.height)
-        fail("PCX pixel data are truncated");
+        fail("PCX-Bilddaten sind abgeschnitten", "PCX pixel data are truncated");
     // left uninitialised: every byte is read over at once
     std::unique_ptr<uint8_t[]> data(new uint8_t[size_t(dataBytes)]);
     stream.ReadBuffer(data.get(), dataBytes);
@@ -189,7 +191,7 @@ QImage allocateImage(const Header& h, bool mono)
 {
     QImage img(int(h.width), int(h.height), mono ? QImage::Format_Mono : QImage::Format_BGR888);
     if (img.isNull())
-        fail("Not enough memory for the PCX image");
+        fail("Nicht genug Speicher für das PCX-Bild", "Not enough memory for the PCX image");
     if (mono)
         img.setColorTable(MonoColorTable());
     return img;
@@ -299,7 +301,7 @@ void ReadPCXStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPro
     }
     // A run left over after the last line ran past the end of the picture.
     if (rowsDone == ht && dec.runLeft)
-        fail("PCX run runs past the end of the image");
+        fail("PCX-Wiederholung reicht über das Ende des Bildes hinaus", "PCX run runs past the end of the image");
     // Rows an abort left unread stay white.
     for (int y = rowsDone; y < ht; ++y)
         std::memset(img.scanLine(y), 0xFF, size_t(img.bytesPerLine()));

@@ -5,6 +5,7 @@
 #include "imaging/proc/quantizer.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/little_endian.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/rounding.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
@@ -117,7 +118,8 @@ struct Layout {
 Layout checkedLayout(const TBitmap& bitmap, const TIOParamsVals& params)
 {
     if (bitmap.Empty())
-        throw EInvalidGraphic(QStringLiteral("Cannot write an empty bitmap"));
+        throw EInvalidGraphic(
+            ReasonText("Ein leeres Bild kann nicht geschrieben werden", "Cannot write an empty bitmap"));
     Layout l;
     l.width = bitmap.Width();
     l.height = bitmap.Height();
@@ -125,7 +127,7 @@ Layout checkedLayout(const TBitmap& bitmap, const TIOParamsVals& params)
     l.samples = l.depth == 1 ? (l.width + 7) / 8 : l.depth == 4 ? (l.width + 1) / 2 : l.width;
     l.bpl = (l.samples + 1) & ~1;
     if (l.width > 0x10000 || l.height > 0x10000 || l.bpl > 0xFFFF)
-        throw EInvalidGraphic(QStringLiteral("Image too large for a PCX file"));
+        throw EInvalidGraphic(ReasonText("Bild ist für eine PCX-Datei zu groß", "Image too large for a PCX file"));
     l.coded = params.PcxCompression != 0;
     return l;
 }

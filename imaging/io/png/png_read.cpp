@@ -8,6 +8,7 @@
 #include "imaging/io/io_params.h"
 #include "platform/core/color.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/rounding.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
@@ -135,13 +136,18 @@ bool readEnd(TReadContext* c)
 }
 
 // Every refusal says why, after the words the callers have always seen.
-[[noreturn]] void refuse(const QString& why) { throw EInvalidGraphic(QStringLiteral("Unrecognized PNG - ") + why); }
+[[noreturn]] void refuse(const QString& why)
+{
+    throw EInvalidGraphic(ReasonText("PNG nicht erkannt - ", "Unrecognized PNG - ") + why);
+}
 
 [[noreturn]] void raise(TReadContext& c)
 {
     if (c.io.streamError)
         std::rethrow_exception(c.io.streamError);
-    refuse(c.io.message[0] ? QString::fromLatin1(c.io.message) : QStringLiteral("bad image data"));
+    // The decoder's own texts are English only.
+    refuse(c.io.message[0] && !ReasonsInGerman() ? QString::fromLatin1(c.io.message)
+                                                 : ReasonText("fehlerhafte Bilddaten", "bad image data"));
 }
 
 // Filtered, uncompressed size of the image data: a filter byte and the packed samples
@@ -249,21 +255,26 @@ void readCheckedHeader(TStream& stream, TReadContext& ctx, THeader& h)
     if (!readInfo(&ctx, &h))
         raise(ctx);
     if (h.width == 0 || h.height == 0)
-        refuse(QStringLiteral("the image has no pixels"));
+        refuse(ReasonText("das Bild hat keine Bildpunkte", "the image has no pixels"));
     if (h.width > kMaxSide || h.height > kMaxSide)
-        refuse(QStringLiteral("image size %1 × %2 is larger than the limit of %3 pixels a side")
+        refuse(ReasonText("Bildgröße %1 × %2 überschreitet die Grenze von %3 Bildpunkten je Seite",
+                          "image size %1 × %2 is larger than the limit of %3 pixels a side")
                    .arg(h.width)
                    .arg(h.height)
                    .arg(kMaxSide));
     if (int64_t(h.width) * int64_t(h.height) > kMaxPixels)
-        refuse(QStringLiteral("image size %1 × %2 is larger than the limit of %3 pixels")
+        refuse(ReasonText("Bildgröße %1 × %2 überschreitet die Grenze von %3 Bildpunkten",
+                          "image size %1 × %2 is larger than the limit of %3 pixels")
                    .arg(h.width)
                    .arg(h.height)
                    .arg(kMaxPixels));
     // A header may claim an image that the rest of the stream could not hold even at
     // deflate's best: refuse it before anything is sized by it.
     if (rawImageBytes(h) > remainingBytes(stream, ctx.io) * kMaxInflateRatio + kInflateSlack)
-        refuse(QStringLiteral("the file is truncated: too short for a %1 × %2 image").arg(h.width).arg(h.height));
+        refuse(ReasonText("die Datei ist abgeschnitten: zu kurz für ein Bild von %1 × %2",
+                          "the file is truncated: too short for a %1 × %2 image")
+                   .arg(h.width)
+                   .arg(h.height));
 }
 
 // The file's palette and transparency, and the form its pixels take in the bitmap.
@@ -394,11 +405,14 @@ QImage allocateImage(TReadContext& ctx, const THeader& h, const TPalette& p)
         wantedChannels = 1;
     }
     if (outChannels != wantedChannels || outDepth != wantedDepth || rowBytes != wanted)
-        refuse(QStringLiteral("pixel layout not supported"));
+        refuse(ReasonText("Anordnung der Bildpunkte wird nicht unterstützt", "pixel layout not supported"));
 
     QImage image = TBitmap::AllocateImage(width, height, p.oneBit ? QImage::Format_Mono : QImage::Format_BGR888);
     if (image.isNull())
-        throw EOutOfMemory(QStringLiteral("Out of memory for a %1 × %2 bitmap").arg(width).arg(height));
+        throw EOutOfMemory(
+            ReasonText("Nicht genug Speicher für ein Bild von %1 × %2", "Out of memory for a %1 × %2 bitmap")
+                .arg(width)
+                .arg(height));
     if (p.oneBit)
         image.setColorTable(MonoColorTable());
     // Interlaced passes fill a row bit by bit: start from a defined image.
@@ -456,12 +470,14 @@ void readRows(TReadContext& ctx, const THeader& h, const TPalette& p, const std:
         for (int y = 0; y < height; ++y)
             mapRow(indices.data() + size_t(y) * size_t(width), y);
     if (badIndex)
-        refuse(QStringLiteral("pixels name colours the palette lacks"));
+        refuse(ReasonText("Bildpunkte verweisen auf Farben, die in der Palette fehlen",
+                          "pixels name colours the palette lacks"));
     if (!aborted) {
         if (!readEnd(&ctx))
             raise(ctx);
         if (ctx.io.badPaletteIndex)
-            refuse(QStringLiteral("pixels name colours the palette lacks"));
+            refuse(ReasonText("Bildpunkte verweisen auf Farben, die in der Palette fehlen",
+                              "pixels name colours the palette lacks"));
         ReturnUnusedPngInput(ctx.io);
     }
     if (p.invertBits)

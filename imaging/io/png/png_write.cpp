@@ -9,6 +9,7 @@
 #include "imaging/proc/quantizer.h"
 #include "platform/core/color.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/rounding.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
@@ -96,7 +97,7 @@ bool writeEnd(TWriteContext* c)
 {
     if (c.io.streamError)
         std::rethrow_exception(c.io.streamError);
-    throw EInvalidGraphic(QStringLiteral("Error on creating PNG"));
+    throw EInvalidGraphic(ReasonText("Fehler beim Erzeugen der PNG-Datei", "Error on creating PNG"));
 }
 
 png_uint_32 dpiToPpm(int dpi, int screen)
@@ -112,7 +113,7 @@ png_uint_32 dpiToPpm(int dpi, int screen)
 void WritePNGStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TProgressRec& progress)
 {
     if (bitmap.Empty())
-        throw EInvalidGraphic(QStringLiteral("Error on creating PNG"));
+        throw EInvalidGraphic(ReasonText("Fehler beim Erzeugen der PNG-Datei", "Error on creating PNG"));
 
     // Source bitmap: 1-bit for BitsPerSample 1, else 24-bit; the caller's bitmap is
     // never changed.
@@ -139,7 +140,7 @@ void WritePNGStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPr
         source = temp.get();
     }
     if (source->PixelFormat() != (oneBit ? pf1bit : pf24bit))
-        throw EInvalidGraphic(QStringLiteral("Error on creating PNG"));
+        throw EInvalidGraphic(ReasonText("Fehler beim Erzeugen der PNG-Datei", "Error on creating PNG"));
 
     auto plan = std::make_unique<THeaderPlan>();
     const int width = source->Width();

@@ -3,6 +3,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/little_endian.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/streams.h"
 
 #include <algorithm>
@@ -10,7 +11,10 @@
 
 namespace {
 
-[[noreturn]] void invalid(const char* why) { throw EInvalidGraphic(QString::fromLatin1(why)); }
+[[noreturn]] void invalid(const char* german, const char* english)
+{
+    throw EInvalidGraphic(ReasonText(german, english));
+}
 
 // More directories than any real file has: a forged chain cannot keep the walk busy.
 constexpr size_t kMaxImages = 65536;
@@ -47,7 +51,7 @@ uint32_t OpenTiff(TStream& stream, TTiffFile& file)
     file.Size = std::max<int64_t>(0, stream.Size() - file.Base);
     uint8_t h[8];
     if (stream.Read(h, 8) != 8 || !((h[0] == 'I' && h[1] == 'I') || (h[0] == 'M' && h[1] == 'M')))
-        invalid("unrecognized TIFF");
+        invalid("TIFF nicht erkannt", "unrecognized TIFF");
     file.BigEndian = h[0] == 'M';
     return file.U32(h + 4);
 }
@@ -81,12 +85,12 @@ TTiffIfd::TTiffIfd(const TTiffFile& file, uint32_t offset) : file_(file)
 {
     uint8_t n[2];
     if (!file.ReadAt(offset, n, 2))
-        invalid("TIFF directory lies outside the file");
+        invalid("TIFF-Verzeichnis liegt außerhalb der Datei", "TIFF directory lies outside the file");
     // Entries cut off by the end of the file are dropped.
     const int64_t count = std::min<int64_t>(file.U16(n), (file.Size - offset - 2) / 12);
     std::vector<uint8_t> raw(size_t(count) * 12);
     if (count > 0 && !file.ReadAt(int64_t(offset) + 2, raw.data(), int64_t(raw.size())))
-        invalid("TIFF directory lies outside the file");
+        invalid("TIFF-Verzeichnis liegt außerhalb der Datei", "TIFF directory lies outside the file");
     entries_.reserve(size_t(count));
     for (int64_t i = 0; i < count; ++i) {
         const uint8_t* p = raw.data() + 12 * i;
@@ -109,19 +113,19 @@ std::vector<uint32_t> TTiffIfd::Numbers(uint16_t tag, uint32_t maxCount) const
     if (!e)
         return {};
     if (e->Type != tyByte && e->Type != tyShort && e->Type != tyLong)
-        invalid("TIFF tag has the wrong type");
+        invalid("TIFF-Feld hat den falschen Typ", "TIFF tag has the wrong type");
     const int size = typeSize(e->Type);
     const int64_t stored = int64_t(e->Count) * size;
     const uint32_t count = std::min(e->Count, maxCount);
     // The values wanted must be in the file before any room is made for them.
     const uint32_t at = file_.U32(e->Value);
     if (stored > 4 && (at > file_.Size || int64_t(count) * size > file_.Size - at))
-        invalid("TIFF tag values lie outside the file");
+        invalid("TIFF-Feldwerte liegen außerhalb der Datei", "TIFF tag values lie outside the file");
     std::vector<uint8_t> raw(size_t(count) * size_t(size));
     if (stored <= 4) {
         std::copy(e->Value, e->Value + raw.size(), raw.begin());
     } else if (!file_.ReadAt(at, raw.data(), int64_t(raw.size()))) {
-        invalid("TIFF tag values lie outside the file");
+        invalid("TIFF-Feldwerte liegen außerhalb der Datei", "TIFF tag values lie outside the file");
     }
     std::vector<uint32_t> v(count);
     for (uint32_t i = 0; i < count; ++i) {
@@ -146,7 +150,7 @@ double TTiffIfd::Rational(uint16_t tag, double fallback) const
         return Number(tag, uint32_t(fallback));
     uint8_t r[8];
     if (!file_.ReadAt(file_.U32(e->Value), r, 8))
-        invalid("TIFF tag values lie outside the file");
+        invalid("TIFF-Feldwerte liegen außerhalb der Datei", "TIFF tag values lie outside the file");
     const uint32_t den = file_.U32(r + 4);
     return double(file_.U32(r)) / double(den ? den : 1);
 }
@@ -162,7 +166,7 @@ QString TTiffIfd::Text(uint16_t tag) const
     if (n <= 4)
         std::copy(e->Value, e->Value + n, raw.data());
     else if (!file_.ReadAt(file_.U32(e->Value), raw.data(), n))
-        invalid("TIFF tag values lie outside the file");
+        invalid("TIFF-Feldwerte liegen außerhalb der Datei", "TIFF tag values lie outside the file");
     const qsizetype end = raw.indexOf('\0');
     return QString::fromUtf8(end < 0 ? raw : raw.left(end));
 }

@@ -9,6 +9,7 @@
 #include "imaging/io/tiff/tiff_codes.h"
 #include "imaging/io/tiff/tiff_ifd.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/rounding.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
@@ -32,7 +33,7 @@ constexpr int64_t kFaxColourPixelsPerByte = int64_t(1) << 14;
 // last 1/64 of what a file could unpack to need be there.
 constexpr int64_t kLzwBytesPerByte = 256;
 
-[[noreturn]] void fail(const char* why) { throw EInvalidGraphic(QString::fromLatin1(why)); }
+[[noreturn]] void fail(const char* german, const char* english) { throw EInvalidGraphic(ReasonText(german, english)); }
 
 enum Kind { kMono, kPal1, kGray, kPalette, kGray16, kRgb, kCmyk };
 
@@ -428,16 +429,16 @@ void describeImage(const TTiffIfd& ifd, const TIOParamsVals& params, Image& im)
 {
     const uint32_t w = ifd.Number(ttImageWidth, 0), h = ifd.Number(ttImageLength, 0);
     if (w == 0 || h == 0)
-        fail("TIFF image has no pixels");
+        fail("TIFF-Bild hat keine Bildpunkte", "TIFF image has no pixels");
     if (w > kMaxPixels || h > kMaxPixels || int64_t(w) * h > kMaxPixels)
-        fail("TIFF image is too large");
+        fail("TIFF-Bild ist zu groß", "TIFF image is too large");
     im.width = int(w);
     im.height = int(h);
     const std::vector<uint32_t> bps = ifd.Numbers(ttBitsPerSample, 64);
     im.bits = bps.empty() ? 1 : int(std::min<uint32_t>(bps[0], 64));
     for (uint32_t b : bps)
         if (b != bps[0])
-            fail("Invalid TIFF stream");
+            fail("Ungültiger TIFF-Datenstrom", "Invalid TIFF stream");
     im.samples = int(std::min<uint32_t>(ifd.Number(ttSamplesPerPixel, 1), 64));
     im.compression = ifd.Number(ttCompression, tcNone);
     im.photometric = ifd.Number(ttPhotometric, tpRgb);
@@ -446,7 +447,7 @@ void describeImage(const TTiffIfd& ifd, const TIOParamsVals& params, Image& im)
     im.lsbFirst = ifd.Number(ttFillOrder, tfoMsbFirst) == tfoLsbFirst;
 
     if ((ifd.Has(ttTileWidth) || ifd.Has(ttTileOffsets)) && !ifd.Has(ttStripOffsets))
-        fail("Tiled TIFF images are not supported");
+        fail("TIFF-Bilder in Kacheln werden nicht unterstützt", "Tiled TIFF images are not supported");
     switch (im.compression) {
     case tcNone:
     case tcPackBits: break;
@@ -466,14 +467,15 @@ void describeImage(const TTiffIfd& ifd, const TIOParamsVals& params, Image& im)
     case tcLzw:
         im.lzw = params.TiffLzwDecompress ? params.TiffLzwDecompress : DefaultLzwHooks().TiffDecompress;
         if (!im.lzw)
-            fail("LZW Decompressor not found");
+            fail("LZW-Dekomprimierung nicht vorhanden", "LZW Decompressor not found");
         break;
     case tcOldJpeg:
-    case tcJpeg: fail("JPEG-compressed TIFF images are not supported");
-    default: fail("TIFF compression method is not supported");
+    case tcJpeg:
+        fail("JPEG-komprimierte TIFF-Bilder werden nicht unterstützt", "JPEG-compressed TIFF images are not supported");
+    default: fail("TIFF-Kompressionsverfahren wird nicht unterstützt", "TIFF compression method is not supported");
     }
     if (im.photometric == tpYCbCr)
-        fail("YCbCr TIFF images are not supported");
+        fail("YCbCr-TIFF-Bilder werden nicht unterstützt", "YCbCr TIFF images are not supported");
 
     const int b = im.bits, s = im.samples;
     const uint32_t ph = im.photometric;
@@ -493,13 +495,16 @@ void describeImage(const TTiffIfd& ifd, const TIOParamsVals& params, Image& im)
     else if (b == 8 && s == 4 && ph == tpSeparated)
         im.kind = kCmyk;
     else
-        fail("TIFF image of this sample layout is not supported");
+        fail("TIFF-Bilder mit dieser Anordnung der Farbwerte werden nicht unterstützt",
+             "TIFF image of this sample layout is not supported");
     if (im.fax && b != 1)
-        fail("Fax-coded TIFF images must have one bit per pixel");
+        fail("Fax-codierte TIFF-Bilder müssen ein Bit pro Bildpunkt haben",
+             "Fax-coded TIFF images must have one bit per pixel");
     if (im.planar == tplSeparate && s > 1 && im.kind != kRgb)
-        fail("Separate planes are only read for RGB TIFF images");
+        fail("Getrennte Farbebenen werden nur bei RGB-TIFF-Bildern gelesen",
+             "Separate planes are only read for RGB TIFF images");
     if (im.planar != tplContiguous && im.planar != tplSeparate)
-        fail("Invalid TIFF stream");
+        fail("Ungültiger TIFF-Datenstrom", "Invalid TIFF stream");
     const int planeSamples = im.planar == tplSeparate ? 1 : s;
     im.planeRowBytes = (int64_t(im.width) * planeSamples * b + 7) / 8;
 }
@@ -513,7 +518,7 @@ void readPalette(const TTiffIfd& ifd, Image& im)
         const uint32_t entries = 1u << im.bits;
         const std::vector<uint32_t> map = ifd.Numbers(ttColorMap, 3 * entries);
         if (map.size() < 3 * entries)
-            fail("TIFF colour map is too short");
+            fail("TIFF-Farbtabelle ist zu kurz", "TIFF colour map is too short");
         im.colorMap.resize(entries);
         for (uint32_t i = 0; i < entries; ++i) {
             im.colorMap[i] =
@@ -569,11 +574,12 @@ Strips locateStrips(const TTiffFile& f, const TTiffIfd& ifd, const Image& im)
     const TIfdEntry* offEntry = ifd.find(ttStripOffsets);
     const TIfdEntry* cntEntry = ifd.find(ttStripByteCounts);
     if (!offEntry || offEntry->Count == 0)
-        fail("TIFF image has no strips");
+        fail("TIFF-Bild hat keine Streifen", "TIFF image has no strips");
     if (cntEntry && cntEntry->Count != offEntry->Count)
-        fail("TIFF strip offsets and byte counts disagree");
+        fail("TIFF-Streifenpositionen und -längen passen nicht zusammen",
+             "TIFF strip offsets and byte counts disagree");
     if (st.planes == 3 && offEntry->Count != 3 * st.perPlane)
-        fail("TIFF strips do not form three planes");
+        fail("TIFF-Streifen ergeben keine drei Farbebenen", "TIFF strips do not form three planes");
     const uint32_t wanted = uint32_t(std::min<int64_t>(st.perPlane * st.planes, offEntry->Count));
     st.offsets = ifd.Numbers(ttStripOffsets, wanted);
     const std::vector<uint32_t> counts = cntEntry ? ifd.Numbers(ttStripByteCounts, wanted) : std::vector<uint32_t>();
@@ -599,11 +605,11 @@ Strips locateStrips(const TTiffFile& f, const TTiffIfd& ifd, const Image& im)
         (im.compression == tcPackBits && !EnoughForPartialLoad(total * 64, needed)) ||
         (im.compression == tcLzw && !EnoughForPartialLoad(total * kLzwBytesPerByte, needed)) ||
         (im.fax && !EnoughForPartialLoad(total, faxNeeded)))
-        fail("TIFF pixel data are truncated");
+        fail("TIFF-Bilddaten sind abgeschnitten", "TIFF pixel data are truncated");
     // One fax bit can repeat a whole row: a page shown in its palette's colours takes
     // 24 bits a pixel, so its size is held to what its data could sensibly describe.
     if (im.fax && im.kind == kPal1 && int64_t(im.width) * im.height > total * kFaxColourPixelsPerByte)
-        fail("TIFF pixel data are truncated");
+        fail("TIFF-Bilddaten sind abgeschnitten", "TIFF pixel data are truncated");
     return st;
 }
 
@@ -613,7 +619,7 @@ QImage allocateBitmap(const Image& im)
     const bool mono = im.kind == kMono;
     QImage out = TBitmap::AllocateImage(im.width, im.height, mono ? QImage::Format_Mono : QImage::Format_BGR888);
     if (out.isNull())
-        fail("Not enough memory for the TIFF image");
+        fail("Nicht genug Speicher für das TIFF-Bild", "Not enough memory for the TIFF image");
     if (mono)
         out.setColorTable(MonoColorTable());
     return out;

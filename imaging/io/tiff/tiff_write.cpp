@@ -12,6 +12,7 @@
 #include "imaging/proc/quantizer.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/little_endian.h"
+#include "platform/core/reason_text.h"
 #include "platform/core/rounding.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
@@ -123,10 +124,12 @@ ChainPlace placeInChain(TStream& stream, bool insert, int64_t base, const TIOPar
     try {
         first = OpenTiff(stream, f);
     } catch (const EInvalidGraphic&) {
-        throw EInvalidGraphic(QStringLiteral("Multi image TIFF limited to Intel format"));
+        throw EInvalidGraphic(
+            ReasonText("Mehrseitige TIFF-Dateien nur im Intel-Format", "Multi image TIFF limited to Intel format"));
     }
     if (f.BigEndian)
-        throw EInvalidGraphic(QStringLiteral("Multi image TIFF limited to Intel format"));
+        throw EInvalidGraphic(
+            ReasonText("Mehrseitige TIFF-Dateien nur im Intel-Format", "Multi image TIFF limited to Intel format"));
     int64_t endAt = 4;
     const std::vector<TIfdLink> chain = WalkIfdChain(f, first, 4, &endAt);
     place.images = int(chain.size()) + 1;
@@ -138,12 +141,14 @@ ChainPlace placeInChain(TStream& stream, bool insert, int64_t base, const TIOPar
         // Behind the last directory; one cut off by the end of the file has no
         // pointer to link from.
         if (endAt < 0)
-            throw EInvalidGraphic(QStringLiteral("TIFF directory lies outside the file"));
+            throw EInvalidGraphic(
+                ReasonText("TIFF-Verzeichnis liegt außerhalb der Datei", "TIFF directory lies outside the file"));
         place.linkAt = endAt;
     }
     stream.Seek(0, soFromEnd);
     if (stream.Position() - base > 0xFFFF0000LL)
-        throw EInvalidGraphic(QStringLiteral("TIFF file is too large to add an image"));
+        throw EInvalidGraphic(
+            ReasonText("TIFF-Datei ist zu groß, um ein Bild anzufügen", "TIFF file is too large to add an image"));
     return place;
 }
 
@@ -450,7 +455,8 @@ int TiffWrittenCompression(const TIOParamsVals& params)
 int WriteTIFFStream(TStream& stream, bool insert, TBitmap& bitmap, TProgressRec& progress, TIOParamsVals& params)
 {
     if (bitmap.Empty())
-        throw EInvalidGraphic(QStringLiteral("Cannot write an empty bitmap"));
+        throw EInvalidGraphic(
+            ReasonText("Ein leeres Bild kann nicht geschrieben werden", "Cannot write an empty bitmap"));
     const int64_t base = stream.Position();
     const ChainPlace place = placeInChain(stream, insert, base, params);
     Layout layout = chooseLayout(params);
@@ -465,7 +471,7 @@ int WriteTIFFStream(TStream& stream, bool insert, TBitmap& bitmap, TProgressRec&
     if (stripBytes < 0)
         return place.images;  // stopped: no directory, nothing linked
     if (stream.Position() - base > 0xFFFF0000LL)
-        throw EInvalidGraphic(QStringLiteral("TIFF image is too large"));
+        throw EInvalidGraphic(ReasonText("TIFF-Bild ist zu groß", "TIFF image is too large"));
 
     const std::vector<Entry> entries =
         directoryEntries(bitmap.Width(), bitmap.Height(), layout, stripAt - base, stripBytes, pal, params);

@@ -119,7 +119,7 @@ TEST_F(BatchBehind, AFailedSaveIsToldAsAtOnceAndTheFilesAfterItAreNotReached)
     const TRunResult once = run(1, files, {cmdNegative}, 0);
     EXPECT_EQ(once.names, (QStringList{QStringLiteral("u0001.jpg"), QStringLiteral("u0002.jpg")}));
     ASSERT_EQ(once.messages.size(), 1u);
-    EXPECT_TRUE(once.messages[0].contains(QStringLiteral("image too large"))) << once.messages[0].toStdString();
+    EXPECT_TRUE(once.messages[0].contains(QStringLiteral("Bild zu groß"))) << once.messages[0].toStdString();
     EXPECT_TRUE(once.failures.isEmpty());
     ASSERT_EQ(once.openTitles.size(), 1);
     EXPECT_TRUE(once.openTitles[0].endsWith(QStringLiteral(" *")));

@@ -7,6 +7,7 @@
 #include "app/catalog/catalog_window.h"
 #include "controls/grid/kit_draw_grid.h"
 #include "app/app_test_util.h"
+#include "app/text/language.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/parallel_for.h"
 #include "platform/core/streams.h"
@@ -198,7 +199,6 @@ TEST_F(CatalogWindowTest, ThumbnailBytesArePinned)
 // message at the end names every skipped file with the reader's reason.
 TEST_F(CatalogWindowTest, FilesThatCannotBeReadAreSkippedAndListedAtTheEnd)
 {
-    Tkataform* k = catalog();
     auto broken = [&](const char* name, const QByteArray& bytes) {
         const QString path = dir_ + QLatin1String(name);
         QFile f(path);
@@ -208,20 +208,45 @@ TEST_F(CatalogWindowTest, FilesThatCannotBeReadAreSkippedAndListedAtTheEnd)
     };
     const QString bad1 = broken("bad.bmp", "BM this is no bitmap");
     const QString bad2 = broken("worse.png", QByteArray(64, 'x'));
+    const QString bad3 = broken("a002.tif", UnsupportedLayoutTiff());
     QStringList files{picture(QStringLiteral("a.bmp"), 9, 9, Qt::red), bad1};
     for (int i = 0; i < 3; ++i)
         files << picture(QStringLiteral("g%1.png").arg(i), 7 + i, 5, Qt::blue);
-    files << bad2 << picture(QStringLiteral("z.bmp"), 4, 4, Qt::green);
-    k->AddFiles(files);
-    QStringList added;
-    for (int i = 0; i < k->Count(); ++i)
-        added << k->Path(i);
-    EXPECT_EQ(added, (QStringList{files[0], files[2], files[3], files[4], files[6]}));
-    ASSERT_EQ(messages.size(), 1u);
-    const QString& m = messages[0];
-    EXPECT_TRUE(m.contains(bad1) && m.contains(bad2)) << m.toStdString();
-    EXPECT_TRUE(m.contains(QStringLiteral("unrecognized BMP"))) << m.toStdString();
-    EXPECT_FALSE(m.contains(files[2])) << m.toStdString();
+    files << bad2 << picture(QStringLiteral("z.bmp"), 4, 4, Qt::green) << bad3;
+    // The reasons come in the user's language, with no English word in the German list.
+    for (const uint8_t language : {langGerman, langEnglish}) {
+        SCOPED_TRACE(int(language));
+        SetLanguage(language);
+        messages.clear();
+        Tkataform* k = catalog();
+        k->AddFiles(files);
+        QStringList added;
+        for (int i = 0; i < k->Count(); ++i)
+            added << k->Path(i);
+        EXPECT_EQ(added, (QStringList{files[0], files[2], files[3], files[4], files[6]}));
+        ASSERT_EQ(messages.size(), 1u);
+        const QString& m = messages[0];
+        EXPECT_TRUE(m.contains(bad1) && m.contains(bad2) && m.contains(bad3)) << m.toStdString();
+        EXPECT_FALSE(m.contains(files[2])) << m.toStdString();
+        EXPECT_FALSE(m.contains(QStringLiteral(" : "))) << m.toStdString();
+        if (language == langEnglish) {
+            EXPECT_TRUE(m.contains(QStringLiteral("unrecognized BMP"))) << m.toStdString();
+            EXPECT_TRUE(m.contains(QStringLiteral("TIFF image of this sample layout is not supported: "
+                                                  "unrecognized TIFF")))
+                << m.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(m.contains(QStringLiteral("BMP nicht erkannt"))) << m.toStdString();
+        EXPECT_TRUE(m.contains(QStringLiteral("TIFF-Bilder mit dieser Anordnung der Farbwerte werden nicht "
+                                              "unterstützt: TIFF nicht erkannt")))
+            << m.toStdString();
+        QString reasons = m;
+        for (const QString& f : {bad1, bad2, bad3})
+            reasons.remove(f);
+        for (const char* word : {"unrecognized", "not supported", "header", "truncated", "image", "Can´t", "load"})
+            EXPECT_FALSE(reasons.contains(QLatin1String(word), Qt::CaseInsensitive)) << word;
+    }
+    SetLanguage(langGerman);
 }
 
 // Reload and update meet unreadable files the same way: the others are done, the
@@ -338,7 +363,8 @@ TEST_F(CatalogWindowTest, ProgressBarFollowsEachFileInSteps)
         SetStopwatchClock(nullptr);
         ASSERT_EQ(k->Count(), 6);
         EXPECT_GE(k->thumbGrid->ColCount() * k->thumbGrid->RowCount(), 6);
-        int resets = 0, hundreds = 0;
+        // A file decoded ahead reports its end at once: the first value may be a 100.
+        int resets = 0, hundreds = !values.empty() && values[0] == 100;
         for (size_t i = 1; i < values.size(); ++i) {
             const int a = values[i - 1], b = values[i];
             resets += b == 0;

@@ -55,8 +55,19 @@ TEST(CommandRecord, WritingAFieldLeavesEveryOtherByte)
     QByteArray expect = raw;
     expect[0] = 13;
     EXPECT_EQ(a.ToByteArray(), expect);
-    EXPECT_FALSE(a.SetFileName(QString(256, QLatin1Char('x'))));  // refused, not cut
+    // A longer name goes beside the bytes, never cut into them; the command runs on it,
+    // but the record says it cannot be stored; a field over the name's place ends it.
+    const QString longName(256, QLatin1Char('x'));
+    EXPECT_FALSE(a.SetFileName(longName));
     EXPECT_EQ(a.ToByteArray(), expect);
+    EXPECT_EQ(a.FileName(), longName);
+    EXPECT_FALSE(a.FileNameFits());
+    a.SetArg(2, 5);
+    EXPECT_TRUE(a.FileNameFits());
+    EXPECT_TRUE(a.SetFileName(QStringLiteral("kurz")));
+    EXPECT_EQ(a.FileName(), QStringLiteral("kurz"));
+    EXPECT_TRUE(a.FileNameFits());
+    ASSERT_TRUE(a.FromBytes(raw));
     EXPECT_FALSE(a.FromBytes(raw.left(1423)));
 }
 

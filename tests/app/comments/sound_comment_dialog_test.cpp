@@ -195,20 +195,36 @@ TEST_F(CommentForm, RecordingReplacesTheCommentOnlyOnStop)
     }
 }
 
-// A comment that cannot be written is reported, and nothing is left behind.
+// A comment that cannot be written is reported in the user's language, and nothing is
+// left behind.
 TEST_F(CommentForm, RecordingIntoAMissingFolderReportsIt)
 {
     if (!audio.isEmpty())
         GTEST_SKIP() << audio.toStdString();
-    Tkomform form;
-    form.Mode = Tkomform::Record;
-    form.FileName = freshDir() + QStringLiteral("/gone/pic.bmp.wav");
-    form.show();
-    EXPECT_FALSE(form.Running());
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("pic.bmp.wav")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 10000));
-    EXPECT_FALSE(QFileInfo::exists(form.FileName));
+    for (const uint8_t language : {langGerman, langEnglish}) {
+        SCOPED_TRACE(int(language));
+        SetLanguage(language);
+        messages.clear();
+        Tkomform form;
+        form.Mode = Tkomform::Record;
+        form.FileName = freshDir() + QStringLiteral("/gone/pic.bmp.wav");
+        form.show();
+        EXPECT_FALSE(form.Running());
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(form.FileName));
+        const QString why = QString(messages[0]).remove(form.FileName);
+        if (language == langGerman) {
+            EXPECT_TRUE(why.contains(QStringLiteral("Kann"))) << why.toStdString();
+            EXPECT_TRUE(why.contains(QStringLiteral("existiert nicht"))) << why.toStdString();
+            for (const char* word : {"Cannot", "create", "No such", "directory", "file"})
+                EXPECT_FALSE(why.contains(QLatin1String(word))) << why.toStdString();
+        } else {
+            EXPECT_TRUE(why.contains(QStringLiteral("Cannot create"))) << why.toStdString();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 10000));
+        EXPECT_FALSE(QFileInfo::exists(form.FileName));
+    }
+    SetLanguage(langGerman);
 }
 
 TEST_F(CommentForm, PlayingEndsByItself)

@@ -23,7 +23,7 @@ TEST_F(OutOfMemory, NegativeShowsTheMessageAndTheProgramGoesOn)
         negative->trigger();
     }
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], QStringLiteral("Out of memory for a 40 × 30 bitmap."));
+    EXPECT_EQ(messages[0], QStringLiteral("Nicht genug Speicher für ein Bild von 40 × 30."));
     EXPECT_EQ(kit.Bitmap()->PixelColor(5, 5), RGB(10, 20, 30));
     EXPECT_EQ(kit.Proc()->UndoCount(), 0);
 

@@ -316,6 +316,45 @@ TEST_F(SaveEndToEnd, PhotoSavedAfterAFaxKeepsItsColoursAndResolution)
     ASSERT_NO_FATAL_FAILURE(closeActive());
 }
 
+// A path of Cyrillic names far beyond the command record's 255 bytes goes through the open
+// and save-as dialogs, an edit and a save like any other.
+TEST_F(SaveEndToEnd, LongCyrillicPathGoesThroughTheDialogs)
+{
+    const QString folderName(90, QChar(0x0444));  // ф
+    const QString folder = dir_ + u'/' + folderName;
+    QDir().mkpath(folder);
+    const QString source = folder + u'/' + QString(100, QChar(0x0436)) + QStringLiteral(".bmp");  // ж
+    ASSERT_GE(QString(folderName + u'/' + QFileInfo(source).fileName()).size(), 190);
+    QImage red(8, 6, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(source, "BMP"));
+    ASSERT_NO_FATAL_FAILURE(openThroughTheMenu(source));
+    form->Item(QStringLiteral("Negativ1"))->trigger();
+    ASSERT_TRUE(form->ActiveImageWindow()->Modified());
+    clickMenuItem("Speichern1");
+    QApplication::processEvents();
+    EXPECT_FALSE(form->ActiveImageWindow()->Modified());
+    EXPECT_EQ(QImage(source).pixelColor(0, 0), QColor(0, 255, 255));
+    // The name is pasted into the file dialog: the test's key events know no Cyrillic.
+    const QString target = folder + u'/' + QString(110, QChar(0x044F)) + QStringLiteral(".tif");  // я
+    WhenShown<QFileDialog>([target](QFileDialog* d) {
+        d->setDirectory(QFileInfo(target).absolutePath());
+        auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        edit->insert(QFileInfo(target).fileName());
+        auto* box = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QTest::mouseClick(box->button(QDialogButtonBox::Save), Qt::LeftButton);
+    });
+    WhenShown<TfIOPreviews>([](TfIOPreviews* d) { QTest::mouseClick(d->Button1, Qt::LeftButton); });
+    clickMenuItem("Speichernals1");
+    QApplication::processEvents();
+    EXPECT_EQ(form->ActiveImageWindow()->Document().FileName(), target);
+    EXPECT_TRUE(pilTiff(target).startsWith(QStringLiteral("TIFF RGB "))) << pilTiff(target).toStdString();
+    EXPECT_FALSE(form->ActiveImageWindow()->Modified());
+    ASSERT_NO_FATAL_FAILURE(closeActive());
+}
+
 // A black-and-white picture starts black and white on the TIFF page, also the first time.
 TEST_F(SaveEndToEnd, FirstSaveAsOfAOneBitImageKeepsOneBitPerSample)
 {

@@ -462,51 +462,110 @@ TEST_F(OptionFile, NegativeAndZeroLengthStringsReadAsEmpty)
     EXPECT_TRUE(r.recent[1].isEmpty());
 }
 
-TEST_F(OptionFile, CodedFieldsAreClamped)
+// A field outside its range takes its default, not the nearest value: the file is damaged
+// and says nothing true about it. A block with such a field takes its defaults whole.
+TEST_F(OptionFile, OutOfRangeFieldsTakeTheirDefaults)
 {
+    const toptions d = DefaultOptions(helpDir);
     Image im(2379);
-    im.b = bytesOf(DefaultOptions(helpDir)).left(2379);
-    im.u8(2281, 5);                  // language
-    im.u8(2221, 9);                  // zoom filter
-    im.i32(2186, -3);                // mouse mode
-    im.i32(2190, 12);                // tool
-    im.i32(2161, 99);                // line style
-    im.i32(2169, -1);                // fill style
-    im.i32(2275, 7);                 // brush size
-    im.u8(2246, 3);                  // ruler unit
-    im.f64(2247, -1.0);              // ruler resolution
-    im.i32(2375, -5);                // undo depth
-    im.u8(2298, 9);                  // window state
-    im.i32(1325 + 44, -1600000000);  // slide-show font size
-    im.i32(1325 + 8, 0);             // slide-show fixed width
-    im.i32(161, 65536);              // last save's BitsPerSample
-    im.i32(161 + 8, 387389207);      // and its DpiX
+    im.b = bytesOf(changedOptions());
+    im.u8(2281, 5);                                        // language
+    im.u8(2221, 9);                                        // zoom filter
+    im.i32(2186, -3);                                      // mouse mode
+    im.i32(2190, 12);                                      // tool
+    im.i32(2161, 99);                                      // line style
+    im.i32(2169, -1);                                      // fill style
+    im.i32(2275, 7);                                       // brush size
+    im.u8(2246, 3);                                        // ruler unit
+    im.f64(2247, -1.0);                                    // ruler resolution
+    im.i32(2375, -5);                                      // undo depth
+    im.u8(2298, 9);                                        // window state
+    im.i32(2238, -1);                                      // colour count
+    im.i32(2259, 704216340);                               // thumbnail width
+    im.f64(21, std::numeric_limits<double>::quiet_NaN());  // new image width
+    im.i32(2282, -90000000);                               // window rectangle off every screen
+    im.i32(1325 + 44, -1600000000);                        // slide-show font size
+    im.i32(161, 65536);                                    // last save's BitsPerSample
+    im.u8(2279, 7);                                        // zoom on load, not a truth value
     writeFile(im.b);
     toptions r;
-    readOptionFile(r, helpDir);
-    EXPECT_EQ(r.slideshow.fontsize, 1);
-    EXPECT_EQ(r.slideshow.fixedwidth, 1);
-    EXPECT_EQ(r.saveparams.BitsPerSample, 16);
-    EXPECT_EQ(r.saveparams.DpiX, 65535);
-    EXPECT_EQ(r.language, 1);
-    EXPECT_EQ(r.ZoomFilter, 6);
-    EXPECT_EQ(r.mousemode, 0);
-    EXPECT_EQ(r.tool, 9);
-    EXPECT_EQ(r.linestyle, 5);
-    EXPECT_EQ(r.fillstyle, 0);
-    EXPECT_EQ(r.brushsize, 4);
-    EXPECT_EQ(r.RulerUnit, 2);
-    EXPECT_EQ(r.RulerResolution, 600.0);
-    EXPECT_EQ(r.undodepth, 0);
-    EXPECT_EQ(r.winstate, 2);
+    const TOptionFileRead read = readOptionFile(r, helpDir);
+    EXPECT_TRUE(read.damaged);
+    EXPECT_EQ(r.language, d.language);
+    EXPECT_EQ(CurrentLanguage(), d.language);
+    EXPECT_EQ(r.ZoomFilter, d.ZoomFilter);
+    EXPECT_EQ(r.mousemode, d.mousemode);
+    EXPECT_EQ(r.tool, d.tool);
+    EXPECT_EQ(r.linestyle, d.linestyle);
+    EXPECT_EQ(r.fillstyle, d.fillstyle);
+    EXPECT_EQ(r.brushsize, d.brushsize);
+    EXPECT_EQ(r.RulerUnit, d.RulerUnit);
+    EXPECT_EQ(r.RulerResolution, d.RulerResolution);
+    EXPECT_EQ(r.undodepth, d.undodepth);
+    EXPECT_EQ(r.winstate, d.winstate);
+    EXPECT_EQ(r.colorcount, d.colorcount);
+    EXPECT_EQ(r.katwidth, d.katwidth);
+    EXPECT_TRUE(r.neudialog == d.neudialog);
+    EXPECT_EQ(r.winleft, d.winleft);
+    EXPECT_EQ(r.winright, d.winright);
+    EXPECT_TRUE(r.slideshow == d.slideshow);
+    EXPECT_TRUE(r.saveparams == d.saveparams);
+    EXPECT_EQ(r.zoomonload, d.zoomonload);
+    // What lies in its range keeps the file's value.
+    const toptions c = changedOptions();
+    EXPECT_EQ(r.katheight, c.katheight);
+    EXPECT_EQ(r.fontsize, c.fontsize);
+    EXPECT_EQ(r.recent[3], c.recent[3]);
+    EXPECT_TRUE(r.printdialog == c.printdialog);
 
-    im.f64(2247, std::numeric_limits<double>::quiet_NaN());
-    // A hand-edited depth would keep that many full bitmaps per window.
-    im.i32(2375, std::numeric_limits<int32_t>::max());
-    writeFile(im.b);
-    readOptionFile(r, helpDir);
-    EXPECT_EQ(r.RulerResolution, 600.0);
-    EXPECT_EQ(r.undodepth, kMaxUndoDepth);
+    // A file as written reads back whole and is not damaged.
+    writeOptionFile(c);
+    EXPECT_FALSE(readOptionFile(r, helpDir).damaged);
+    writeOptionFile(d);
+    EXPECT_FALSE(readOptionFile(r, helpDir).damaged);
+}
+
+// Every kind of damage is noticed, and the damaged file is kept beside the new one.
+TEST_F(OptionFile, DamagedFilesOfEveryKindAreNoticedAndKept)
+{
+    const QByteArray good = bytesOf(changedOptions());
+    QByteArray random(3000, 0);
+    uint32_t x = 12345;
+    for (char& b : random) {
+        x = x * 1103515245u + 12345u;
+        b = char(x >> 23);
+    }
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"cut in the fixed part", good.left(1000)},
+        {"cut in the strings", good.left(2379 + 10)},
+        {"empty", QByteArray()},
+        {"0xFF", QByteArray(good.size(), char(0xFF))},
+        {"random", random},
+        {"bytes after the strings", good + "more"},
+    };
+    const QString file = QDir(home).filePath(QStringLiteral("Kandrivel.cgf"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& n : QDir(home).entryList({QStringLiteral("Kandrivel.cgf*")}, QDir::Files))
+            QFile::remove(QDir(home).filePath(n));
+        writeFile(c.bytes);
+        toptions r;
+        const TOptionFileRead read = readOptionFile(r, helpDir);
+        EXPECT_TRUE(read.damaged);
+        EXPECT_EQ(read.keptAs, file + QStringLiteral(".bak"));
+        EXPECT_EQ(ReadWholeFile(read.keptAs), c.bytes);
+        EXPECT_LE(r.language, 1);
+        EXPECT_TRUE(std::isfinite(r.neudialog.width));
+        EXPECT_GE(r.colorcount, 2);
+        // A second damaged start keeps the first copy too.
+        const TOptionFileRead again = readOptionFile(r, helpDir);
+        EXPECT_EQ(again.keptAs, file + QStringLiteral(".1.bak"));
+        EXPECT_EQ(ReadWholeFile(read.keptAs), c.bytes);
+    }
 }
 
 TEST_F(OptionFile, LanguageFollowsTheEnglishHelpPageOnlyWithoutAFile)

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <utility>
 #include <memory>
 
 namespace {
@@ -237,7 +238,7 @@ TEST_F(Placement, DestroyingAShownFormSavesItAsVisibleInItsOwnSection)
 
 TEST_F(Placement, RestoreKeepsTheFormWhenTheStoredRectangleDoesNotApply)
 {
-    static const char junk[] = "\x00\xff[\x01=\x02\n\xfe\xfe]]]===\n";
+    static const char junk[] = "\x03\xff[\x01=\x02\n\xfe\xfe]]]===\n";
     const QByteArray base = "[QWidget]\nShowCmd=1\nPixelsPerInch=" + QByteArray::number(ppi()) + "\n";
     struct Case {
         const char* name;
@@ -274,22 +275,28 @@ TEST_F(Placement, AnUnreadableFileIsReportedAndLeftAsItWas)
 {
     QByteArray big = "[QWidget]\nNormPos=10,20,110,120\n";
     big += QByteArray(TIniFile::kMaxFileSize, ';');
-    writeIni(big);
-    {
-        auto form = makeForm();
-        show(form.get());
-        EXPECT_EQ(placed(form.get()), QRect(50, 60, 300, 200));
-        EXPECT_FALSE(placementOf(form.get())->Restored());
-        form->close();
+    // Too large, and not text at all.
+    const QByteArray binary("[QWidget]\nNormPos=10,20,110,120\n\0\x01\x02", 35);
+    for (const auto& [bytes, why] : {std::pair{big, "larger than"}, std::pair{binary, "not a text file"}}) {
+        SCOPED_TRACE(why);
+        errors_.clear();
+        writeIni(bytes);
+        {
+            auto form = makeForm();
+            show(form.get());
+            EXPECT_EQ(placed(form.get()), QRect(50, 60, 300, 200));
+            EXPECT_FALSE(placementOf(form.get())->Restored());
+            form->close();
+        }
+        ASSERT_EQ(errors_.size(), 1);
+        EXPECT_TRUE(errors_[0].contains(QLatin1String(why))) << errors_[0].toStdString();
+        EXPECT_EQ(ReadWholeFile(iniName_), bytes);
+        // Writing to such a file is refused as well.
+        TIniFile ini(iniName_);
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
+        EXPECT_THROW(ini.UpdateFile(), EIniFileError);
+        EXPECT_EQ(ReadWholeFile(iniName_), bytes);
     }
-    ASSERT_EQ(errors_.size(), 1);
-    EXPECT_TRUE(errors_[0].contains(QStringLiteral("larger than"))) << errors_[0].toStdString();
-    EXPECT_EQ(ReadWholeFile(iniName_), big);
-    // Writing to such a file is refused as well.
-    TIniFile ini(iniName_);
-    ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
-    EXPECT_THROW(ini.UpdateFile(), EIniFileError);
-    EXPECT_EQ(ReadWholeFile(iniName_), big);
 }
 
 TEST_F(Placement, RectangleFromALargerScreenIsBroughtOntoThisOne)

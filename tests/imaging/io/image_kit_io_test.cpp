@@ -96,7 +96,7 @@ TEST(ImageKitIOFiles, OpenFailuresAndBadFilesRaiseDifferentTypes)
         io.LoadFromFile(dir + QStringLiteral("/x.gif"));
         ADD_FAILURE() << "no exception";
     } catch (const EInvalidGraphic& e) {
-        EXPECT_TRUE(e.Message().endsWith(QStringLiteral(" : unrecognized GIF"))) << e.what();
+        EXPECT_TRUE(e.Message().endsWith(QStringLiteral(": unrecognized GIF"))) << e.what();
     }
     EXPECT_THROW(io.LoadFromFile(dir + QStringLiteral("/x.ico")), EStreamError);
     writeBytes(dir + QStringLiteral("/y.ico"), QByteArray(40, '\x01'));

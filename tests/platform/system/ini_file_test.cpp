@@ -75,9 +75,13 @@ TEST(IniFile, DamagedOrOversizedFilesGiveDefaults)
     for (int i = 0; i < 4096; ++i)
         bytes += char((i * 73 + 11) & 0xFF);
     WriteFileSafely(junk, bytes);
+    // Not text (it holds NUL bytes): nothing is read from it, and it is not written over.
     TIniFile damaged(junk);
-    EXPECT_TRUE(damaged.LoadError().isEmpty());
+    EXPECT_FALSE(damaged.LoadError().isEmpty());
     EXPECT_EQ(damaged.ReadInteger(QStringLiteral("Main"), QStringLiteral("X"), 5), 5);
+    damaged.WriteInteger(QStringLiteral("Main"), QStringLiteral("X"), 2);
+    EXPECT_THROW(damaged.UpdateFile(), EIniFileError);
+    EXPECT_EQ(ReadWholeFile(junk), bytes);
 
     const QString big = freshIni("big");
     const QByteArray huge = "[Main]\nX=1\n" + QByteArray(TIniFile::kMaxFileSize, 'x');
@@ -88,4 +92,51 @@ TEST(IniFile, DamagedOrOversizedFilesGiveDefaults)
     oversized.WriteInteger(QStringLiteral("Main"), QStringLiteral("X"), 2);
     EXPECT_THROW(oversized.UpdateFile(), EIniFileError);
     EXPECT_EQ(ReadWholeFile(big), huge);
+}
+
+// Another program's file: Latin-1 and CR LF lines that nobody writes keep their bytes;
+// the line written keeps its own line end, and new lines take the file's.
+TEST(IniFile, LinesNotWrittenKeepTheirBytesAndLineEnds)
+{
+    const QString path = freshIni("foreign");
+    const QByteArray before = "; Gr\xFC\xDF"
+                              "e\r\n[Kunde]\r\nName=M\xFCller\r\nOrt=K\xF6ln\r\n\r\n"
+                              "[Zahlen]\nWert=1\nUtf=Stra\xC3\x9F"
+                              "e\r\n[Ende]\r\nletzte=ohne Zeilenende";
+    WriteFileSafely(path, before);
+    {
+        TIniFile ini(path);
+        EXPECT_TRUE(ini.LoadError().isEmpty());
+        EXPECT_EQ(ini.ReadString(QStringLiteral("Kunde"), QStringLiteral("Name"), QString()), QStringLiteral("Müller"));
+        EXPECT_EQ(ini.ReadString(QStringLiteral("Zahlen"), QStringLiteral("Utf"), QString()), QStringLiteral("Straße"));
+        ini.WriteInteger(QStringLiteral("Zahlen"), QStringLiteral("Wert"), 2);
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(ReadWholeFile(path), QByteArray("; Gr\xFC\xDF"
+                                              "e\r\n[Kunde]\r\nName=M\xFCller\r\nOrt=K\xF6ln\r\n\r\n"
+                                              "[Zahlen]\nWert=2\nUtf=Stra\xC3\x9F"
+                                              "e\r\n[Ende]\r\nletzte=ohne Zeilenende"));
+    {
+        // A new value after the last line without an end; a Latin-1 file gets Latin-1.
+        TIniFile ini(path);
+        ini.WriteString(QStringLiteral("Ende"), QStringLiteral("neu"), QStringLiteral("Gr\u00F6\u00DFe"));
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(ReadWholeFile(path), QByteArray("; Gr\xFC\xDF"
+                                              "e\r\n[Kunde]\r\nName=M\xFCller\r\nOrt=K\xF6ln\r\n\r\n"
+                                              "[Zahlen]\nWert=2\nUtf=Stra\xC3\x9F"
+                                              "e\r\n[Ende]\r\n"
+                                              "letzte=ohne Zeilenende\r\nneu=Gr\xF6\xDF"
+                                              "e\r\n"));
+    TIniFile back(path);
+    EXPECT_EQ(back.ReadString(QStringLiteral("Ende"), QStringLiteral("neu"), QString()), QStringLiteral("Größe"));
+
+    // A byte-order mark before the first section stays, and the section is found.
+    const QByteArray marked = "\xEF\xBB\xBF[Main]\r\nX=1\r\n";
+    WriteFileSafely(path, marked);
+    TIniFile bom(path);
+    EXPECT_EQ(bom.ReadInteger(QStringLiteral("Main"), QStringLiteral("X"), 0), 1);
+    bom.WriteInteger(QStringLiteral("Main"), QStringLiteral("Y"), 2);
+    bom.UpdateFile();
+    EXPECT_EQ(ReadWholeFile(path), marked + "Y=2\r\n");
 }

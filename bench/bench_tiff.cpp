@@ -4,9 +4,9 @@
 // coded uncompressed and PackBits, and decoded from libtiff's files in every strip
 // layout (1, 64 and 80 rows, one strip) and from those of ImageMagick, Pillow and ours.
 // Both sides read the same file from the page cache into an image allocated the same
-// way (TBitmap's allocation) and write to a plain file without a sync. Ours and the
-// reference in turn, best of kBestOf. "bench_tiff one ours|libtiff file.tif" decodes
-// one file once, for a profiler.
+// way (TBitmap's allocation), in memory the process keeps from run to run, and write to
+// a plain file without a sync. Ours and the reference in turn, best of kBestOf.
+// "bench_tiff one ours|libtiff file.tif [times]" decodes one file, for a profiler.
 #include "imaging/common/rgb_rows.h"
 #include "imaging/io/io_params.h"
 #include "imaging/io/tiff/tiff.h"
@@ -334,6 +334,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // The references decode and encode on one thread; so does ours.
     TScopedParallelThreads oneThread(1);
+    // A 36 MB bitmap taken fresh from the system for every run costs both sides the
+    // zeroing of every page (half of each run, more where large pages are not to be had)
+    // and hides what the decoders do; freed memory is kept and used again instead.
+    KeepFreedMemory();
     TIFFSetWarningHandler(nullptr);
     if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "one") == 0)
         return decodeOnly(argv[2], argv[3], argc == 5 ? std::max(1, std::atoi(argv[4])) : 1);
@@ -434,7 +438,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < kBestOf; ++i) {
         KeepBest("enc_none_ours_pil", BestRunMs(1, [&] { return oursEncode(photo, file(outOurs), 0); }));
         KeepBest("enc_pack_ours_pil", BestRunMs(1, [&] { return oursEncode(photo, file(outOurs), 8); }));
-        RunPythonTimings(kPil, {file(ppm), file(outPil)}, false);
+        RunPythonTimings(kPil, {file(ppm), file(outPil)}, true);
     }
 
     PrintTableHeading("TIFF: A4 300 dpi page (2480 x 3508, 1 bit) and 4032 x 3024 photo-like RGB");

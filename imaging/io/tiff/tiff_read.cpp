@@ -25,6 +25,9 @@ namespace {
 // As for the other readers: no forged header makes us allocate more than a 24-bit
 // bitmap of 2 GB.
 constexpr int64_t kMaxPixels = int64_t(1) << 28;
+// Bitmaps from this size on are larger than a processor's caches keep while they are
+// filled: their rows are written past the caches.
+constexpr int64_t kStreamedBitmapBytes = int64_t(8) << 20;
 // A blank fax line of 1728 pixels may take a single bit: about this many pixels a byte.
 constexpr int64_t kFaxColourPixelsPerByte = int64_t(1) << 14;
 // LZW data are held to the share of what they could unpack to at this ratio. Real files
@@ -48,6 +51,7 @@ struct Image {
     TIORGB pal[256];
     std::vector<TIORGB> colorMap;
     int64_t planeRowBytes = 0;  // bytes of one row of one plane
+    bool streamRows = false;    // RGB rows go into the bitmap past the caches
     TTiffLzwDecompress lzw = nullptr;
 };
 
@@ -249,27 +253,33 @@ private:
     size_t first_ = 0, end_ = 0;  // strips [first_, end_) are in the buffer
 };
 
-// The file's bytes from a read-ahead buffer of kBlock bytes, read again where a piece
-// asked for is not all in it: small strips one behind the other cost no read each, and
-// a large strip is walked through the cache instead of being read whole into memory.
-// Bytes are handed out as read (bit order reversed for a least significant first fill
-// order); nothing is changed in the buffer afterwards, so strips may share bytes.
+// The file's bytes from a read-ahead buffer of kBlock bytes (or of the least a caller
+// needs at once, when more), read again where a piece asked for is not all in it: small
+// strips or rows one behind the other cost no read each, and a large strip is walked
+// through the cache instead of being read whole into memory. Bytes are handed out as
+// read (bit order reversed for a least significant first fill order); nothing changes
+// them in the buffer afterwards, so strips may share bytes.
 class FileWindow {
 public:
-    FileWindow(const TTiffFile& file, bool lsbFirst) : file_(file), lsbFirst_(lsbFirst) {}
+    FileWindow(const TTiffFile& file, bool lsbFirst, int64_t least = 0)
+        : file_(file), lsbFirst_(lsbFirst), block_(std::max(kBlock, least))
+    {}
 
     // Points *p at the file's bytes from `from` on and returns how many of them up to
-    // `to` (at most the file's size) are there: all, or at least kBlock; 0 when they
+    // `to` (at most the file's size) are there: all, or at least the block; 0 when they
     // cannot be read.
     int64_t Get(int64_t from, int64_t to, const uint8_t** p)
     {
-        const int64_t wanted = std::min(to - from, kBlock);
+        const int64_t wanted = std::min(to - from, block_);
         if (from < start_ || from + wanted > start_ + size_) {
-            const int64_t n = std::min(kBlock, file_.Size - from);
             if (!buffer_)
-                buffer_ = std::make_unique<uint8_t[]>(size_t(kBlock));
+                buffer_ = std::make_unique<uint8_t[]>(size_t(block_));
             size_ = 0;
-            if (n <= 0 || !file_.ReadAt(from, buffer_.get(), n))
+            int64_t n = std::min(block_, file_.Size - from);
+            // Failing that, what is wanted alone, so that what can be read still is.
+            if (n > 0 && !file_.ReadAt(from, buffer_.get(), n))
+                n = wanted > 0 && file_.ReadAt(from, buffer_.get(), wanted) ? wanted : 0;
+            if (n <= 0)
                 return 0;
             if (lsbFirst_)
                 for (int64_t i = 0; i < n; ++i)
@@ -286,6 +296,7 @@ private:
 
     const TTiffFile& file_;
     const bool lsbFirst_;
+    const int64_t block_;
     std::unique_ptr<uint8_t[]> buffer_;
     int64_t start_ = 0, size_ = 0;  // the file's bytes [start_, start_ + size_) are in the buffer
 };
@@ -301,6 +312,16 @@ void invertBytes(uint8_t* p, int n)
 {
     for (int i = 0; i < n; ++i)
         p[i] = uint8_t(~p[i]);
+}
+
+// Red, green, blue to the bitmap's blue, green, red. A large bitmap's rows are not read
+// again soon: written past the caches, their lines need not be read in first.
+void putRgbRow(const Image& im, const uint8_t* s, uint8_t* d)
+{
+    if (im.streamRows && s != d)
+        SwapRedBlueStreaming(s, d, im.width);
+    else
+        SwapRedBlue(s, d, im.width);
 }
 
 void convertRow(const Image& im, uint8_t* s, uint8_t* d)
@@ -344,7 +365,7 @@ void convertRow(const Image& im, uint8_t* s, uint8_t* d)
             d[3 * x] = d[3 * x + 1] = d[3 * x + 2] = uint8_t(v >> 8);
         }
         break;
-    case kRgb: SwapRedBlue(s, d, w); break;
+    case kRgb: putRgbRow(im, s, d); break;
     case kCmyk:
         for (int x = 0; x < w; ++x) {
             const int k = 255 - s[4 * x + 3];
@@ -369,15 +390,6 @@ void reportRow(TProgressRec& progress)
     ++progress.val;
     if (progress.Assigned())
         progress.Report(Trunc(progress.val * progress.per1));
-}
-
-// Rows decoded one behind the other at the start of a block of bitmap rows are moved
-// out to the bitmap's row stride, the last first so that none is overwritten unread.
-void spreadRows(uint8_t* block, int64_t rowBytes, int64_t stride, int rows)
-{
-    if (stride != rowBytes)
-        for (int r = rows - 1; r > 0; --r)
-            std::memmove(block + stride * r, block + rowBytes * r, size_t(rowBytes));
 }
 
 // Where the strips of one plane lie and how many bytes each really has.
@@ -405,81 +417,37 @@ template <class F> void eachStrip(const Image& im, const Strips& st, QImage& out
     whitenRows(out, done, im.height);
 }
 
-// Uncompressed RGB rows go from the file straight into the bitmap and are converted
-// there. Rows that follow each other in the file are read together, up to
-// kPlainReadBytes, so that small strips cost no read each and large ones are converted
-// while in the cache. Progress, stopping and white rows as for the other strips.
-class PlainRgbRows {
-public:
-    PlainRgbRows(const TTiffFile& file, const Image& im, const Strips& strips, QImage& out)
-        : file_(file), im_(im), strips_(strips), out_(out)
-    {}
-
-    void Read(TProgressRec& progress)
-    {
-        int readEnd = 0;  // rows before this one hold their bytes from the file
-        eachStrip(im_, strips_, out_, progress, [&](int64_t strip, int y, int rows) {
-            const int whole = wholeRows(strip, rows);
-            for (int r = y; r < y + whole; ++r) {
-                if (r >= readEnd)
-                    readEnd = readRun(r);
-                if (r >= readEnd)
-                    return r - y;  // unreadable: the rest of the strip stays white
-                uint8_t* row = out_.scanLine(r);
-                convertRow(im_, row, row);
-                reportRow(progress);
-            }
-            return whole;
-        });
-    }
-
-private:
-    static constexpr int64_t kPlainReadBytes = int64_t(256) << 10;
-
-    // The rows of the strip that its bytes hold whole.
-    int wholeRows(int64_t strip, int rows) const
-    {
-        if (strip >= int64_t(strips_.offsets.size()))
+// Uncompressed RGB rows, converted from the file window into the bitmap: rows that
+// follow each other in the file come with one read, so that small strips cost no read
+// each and large ones are converted while in the cache. Progress, stopping and white
+// rows as for the other strips.
+void readPlainRgbRows(const TTiffFile& f, const Image& im, const Strips& st, QImage& out, TProgressRec& progress)
+{
+    const int64_t rowBytes = im.planeRowBytes;
+    FileWindow window(f, false, rowBytes);
+    eachStrip(im, st, out, progress, [&](int64_t strip, int y, int rows) {
+        if (strip >= int64_t(st.offsets.size()))
             return 0;
-        return int(std::min<int64_t>(strips_.have[size_t(strip)] / im_.planeRowBytes, rows));
-    }
-
-    // Where row y starts in the file, or -1 when its strip does not hold it whole.
-    int64_t rowOffset(int y) const
-    {
-        const int64_t strip = y / int64_t(strips_.rowsPerStrip);
-        const int index = int(y - strip * strips_.rowsPerStrip);
-        const int rows = int(std::min<int64_t>(strips_.rowsPerStrip, im_.height - strip * strips_.rowsPerStrip));
-        if (index >= wholeRows(strip, rows))
-            return -1;
-        return int64_t(strips_.offsets[size_t(strip)]) + im_.planeRowBytes * index;
-    }
-
-    // Reads row y and the whole rows behind it in the file into the bitmap; returns the
-    // row after the last one read (y when not even row y could be read).
-    int readRun(int y)
-    {
-        const int64_t rowBytes = im_.planeRowBytes;
-        const int64_t at = rowOffset(y);
-        int n = 1;
-        while (y + n < im_.height && rowBytes * (n + 1) <= kPlainReadBytes && rowOffset(y + n) == at + rowBytes * n)
-            ++n;
-        uint8_t* block = out_.scanLine(y);
-        if (!file_.ReadAt(at, block, rowBytes * n)) {
-            // Row by row, so that what can be read still is.
-            if (n == 1 || !file_.ReadAt(at, block, rowBytes))
-                return y;
-            n = 1;
+        // The rows the strip's bytes hold whole.
+        const int whole = int(std::min<int64_t>(st.have[size_t(strip)] / rowBytes, rows));
+        int64_t at = st.offsets[size_t(strip)];
+        for (int r = 0; r < whole; ++r, at += rowBytes) {
+            const uint8_t* p = nullptr;
+            if (window.Get(at, at + rowBytes, &p) < rowBytes)
+                return r;  // unreadable: the rest of the strip stays white
+            uint8_t* d = out.scanLine(y + r);
+            // The predictor changes the row: that is done in the bitmap, not in the window.
+            if (im.predictor == tprHorizontal) {
+                std::memcpy(d, p, size_t(rowBytes));
+                convertRow(im, d, d);
+            } else {
+                putRgbRow(im, p, d);
+            }
+            reportRow(progress);
         }
-        spreadRows(block, rowBytes, out_.bytesPerLine(), n);
-        return y + n;
-    }
-
-    const TTiffFile& file_;
-    const Image& im_;
-    const Strips& strips_;
-    QImage& out_;
-};
+        return whole;
+    });
+}
 
 // The header: what the tags describe. Refuses every form that is not decoded.
 void describeImage(const TTiffIfd& ifd, const TIOParamsVals& params, Image& im)
@@ -560,6 +528,7 @@ void describeImage(const TTiffIfd& ifd, const TIOParamsVals& params, Image& im)
         fail("Invalid TIFF stream");
     const int planeSamples = im.planar == tplSeparate ? 1 : s;
     im.planeRowBytes = (int64_t(im.width) * planeSamples * b + 7) / 8;
+    im.streamRows = im.kind == kRgb && int64_t(im.width) * 3 * im.height >= kStreamedBitmapBytes;
 }
 
 // The palette of a palette image; a two-colour one of black and white (or of two equal
@@ -742,12 +711,12 @@ void readStripRows(const TTiffFile& f, const Image& im, const Strips& st, QImage
 }
 
 // PackBits strips of one plane, unpacked a row at a time as their bytes come through
-// the file window: into the bitmap row itself where the conversion keeps the layout,
-// else into one row first, and converted while the row is still in the cache.
+// the file window: 1-bit rows into the bitmap row itself, others into one row that is
+// converted into the bitmap while it is still in the cache.
 void readPackedRows(const TTiffFile& f, const Image& im, const Strips& st, QImage& out, TProgressRec& progress)
 {
     FileWindow window(f, im.lsbFirst);
-    const bool direct = im.kind == kRgb || im.kind == kMono;
+    const bool direct = im.kind == kMono;
     std::vector<uint8_t> row(direct ? 0 : size_t(im.planeRowBytes));
     const int64_t rowBytes = im.planeRowBytes;
     eachStrip(im, st, out, progress, [&](int64_t strip, int y, int rows) {
@@ -787,7 +756,7 @@ void readRows(const TTiffFile& f, const Image& im, const Strips& st, QImage& out
     progress.val = 0;
     progress.per1 = 100.0 / im.height;
     if (st.planes == 1 && im.kind == kRgb && im.compression == tcNone && !im.lsbFirst)
-        PlainRgbRows(f, im, st, out).Read(progress);
+        readPlainRgbRows(f, im, st, out, progress);
     else if (st.planes == 1 && im.compression == tcPackBits)
         readPackedRows(f, im, st, out, progress);
     else

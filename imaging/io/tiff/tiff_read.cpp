@@ -273,7 +273,7 @@ public:
         const int64_t wanted = std::min(to - from, block_);
         if (from < start_ || from + wanted > start_ + size_) {
             if (!buffer_)
-                buffer_ = std::make_unique<uint8_t[]>(size_t(block_));
+                buffer_ = std::make_unique_for_overwrite<uint8_t[]>(size_t(block_));
             size_ = 0;
             int64_t n = std::min(block_, file_.Size - from);
             // Failing that, what is wanted alone, so that what can be read still is.

@@ -5,6 +5,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 namespace {
 
 void swapScalar(const uint8_t* s, uint8_t* d, int from, int n)
@@ -74,8 +76,19 @@ __attribute__((target("avx2"))) inline __m256i avx2Load(const uint8_t* p)
     return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 48), reinterpret_cast<const __m128i*>(p));
 }
 
-// The same on two blocks of 48 bytes at once, one in each half of the registers.
-__attribute__((target("avx2"))) int swapAvx2(const uint8_t* s, uint8_t* d, int n)
+// The same on two blocks of 48 bytes at once, one in each half of the registers; with
+// `streaming`, stores that bypass the caches (d 16-byte aligned).
+template <bool streaming> __attribute__((target("avx2"))) inline void avx2Store(uint8_t* lo, uint8_t* hi, __m256i v)
+{
+    if constexpr (streaming) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(lo), _mm256_castsi256_si128(v));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(hi), _mm256_extracti128_si256(v, 1));
+    } else {
+        _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(hi), reinterpret_cast<__m128i*>(lo), v);
+    }
+}
+
+template <bool streaming = false> __attribute__((target("avx2"))) int swapAvx2(const uint8_t* s, uint8_t* d, int n)
 {
     const __m256i m00 = avx2Mask(0, 0), m01 = avx2Mask(0, 1);
     const __m256i m10 = avx2Mask(1, 0), m11 = avx2Mask(1, 1), m12 = avx2Mask(1, 2);
@@ -89,9 +102,9 @@ __attribute__((target("avx2"))) int swapAvx2(const uint8_t* s, uint8_t* d, int n
                                            _mm256_shuffle_epi8(c, m12));
         const __m256i o2 = _mm256_or_si256(_mm256_shuffle_epi8(b, m21), _mm256_shuffle_epi8(c, m22));
         uint8_t* out = d + 3 * x;
-        _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(out + 48), reinterpret_cast<__m128i*>(out), o0);
-        _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(out + 64), reinterpret_cast<__m128i*>(out + 16), o1);
-        _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(out + 80), reinterpret_cast<__m128i*>(out + 32), o2);
+        avx2Store<streaming>(out, out + 48, o0);
+        avx2Store<streaming>(out + 16, out + 64, o1);
+        avx2Store<streaming>(out + 32, out + 80, o2);
     }
     return x;
 }
@@ -107,4 +120,19 @@ void SwapRedBlue(const uint8_t* s, uint8_t* d, int n)
     if (kHaveSsse3)
         done += swapSsse3(s + 3 * done, d + 3 * done, n - done);
     swapScalar(s, d, done, n);
+}
+
+void SwapRedBlueStreaming(const uint8_t* s, uint8_t* d, int n)
+{
+    if (!kHaveAvx2) {
+        SwapRedBlue(s, d, n);
+        return;
+    }
+    // Pixels one at a time up to the first that starts on 16 bytes (3 k = -d mod 16,
+    // and 11 is 3's inverse mod 16), then blocks stored past the caches.
+    const int head = std::min(n, int((uintptr_t(16) - (reinterpret_cast<uintptr_t>(d) & 15)) * 11 % 16));
+    swapScalar(s, d, 0, head);
+    const int done = head + swapAvx2<true>(s + 3 * head, d + 3 * head, n - head);
+    _mm_sfence();
+    SwapRedBlue(s + 3 * done, d + 3 * done, n - done);
 }

@@ -6,3 +6,8 @@
 // Writes the n pixels of s to d with the first and third byte of each exchanged.
 // d may be s itself (the row is turned in place); otherwise the two must not overlap.
 void SwapRedBlue(const uint8_t* s, uint8_t* d, int n);
+
+// The same for rows that are not read again soon, such as those of a large image being
+// decoded: d is written past the processor's caches, which spares reading each line of
+// it in first. s and d must not overlap.
+void SwapRedBlueStreaming(const uint8_t* s, uint8_t* d, int n);

@@ -26,6 +26,9 @@ namespace {
 // As for the other readers: no forged header makes us allocate more than a 24-bit
 // bitmap of 2 GB.
 constexpr int64_t kMaxPixels = int64_t(1) << 28;
+// Bitmaps from this size on are larger than a processor's caches keep while they are
+// filled: their rows are written past the caches.
+constexpr int64_t kStreamedBitmapBytes = int64_t(8) << 20;
 // A blank fax line of 1728 pixels may take a single bit: about this many pixels a byte.
 constexpr int64_t kFaxColourPixelsPerByte = int64_t(1) << 14;
 // LZW data are held to the share of what they could unpack to at this ratio. Real files
@@ -49,14 +52,29 @@ struct Image {
     TIORGB pal[256];
     std::vector<TIORGB> colorMap;
     int64_t planeRowBytes = 0;  // bytes of one row of one plane
+    bool streamRows = false;    // RGB rows go into the bitmap past the caches
     TTiffLzwDecompress lzw = nullptr;
 };
 
 // PackBits data unpacked a piece at a time; a run may go on from one piece (a row) into
-// the next.
+// the next. The data may also come in parts (`more` says that more follow): a run is
+// then begun only when all its bytes are there, and Feed hands on the next part.
 class PackBitsReader {
 public:
-    PackBitsReader(const uint8_t* p, int64_t n) : p_(p), n_(n) {}
+    PackBitsReader(const uint8_t* p, int64_t n, bool more = false) : p_(p), n_(n), more_(more) {}
+
+    // Whether more data follow the part at hand.
+    bool More() const { return more_; }
+    // Bytes of the part at hand used up; a run begun has used its bytes as far as copied.
+    int64_t Used() const { return i_; }
+    // Goes on with the data at the first byte not used up, now at p.
+    void Feed(const uint8_t* p, int64_t n, bool more)
+    {
+        p_ = p;
+        n_ = n;
+        i_ = 0;
+        more_ = more;
+    }
 
     // Unpacks up to `want` bytes into out; returns how many came out. Bytes of out
     // behind that count may have been written too.
@@ -87,7 +105,10 @@ public:
             }
         }
         while (i_ < n_ && o < want) {
-            const int c = int8_t(p_[i_++]);
+            const int c = int8_t(p_[i_]);
+            if (more_ && i_ + (c >= 0 ? c + 2 : c == -128 ? 1 : 2) > n_)
+                break;  // the run's bytes come with the next part
+            ++i_;
             if (c >= 0) {
                 // A literal cut off by the end of the data gives what is there.
                 const int64_t have = std::min<int64_t>(c + 1, n_ - i_), k = std::min(have, want - o);
@@ -111,20 +132,21 @@ public:
 private:
     const uint8_t* p_;
     int64_t n_, i_ = 0;
+    bool more_;
     int64_t literal_ = 0, repeat_ = 0;  // bytes of a run still to come
     uint8_t fill_ = 0;
 };
 
-// The rows of one strip of one plane, handed out in order. Packed and LZW strips are
-// decoded whole (their data bound their size) into `decoded`, which the strips of a
-// plane share, or, given `into` (the strip's first bitmap row, rows `stride` apart),
-// straight into the bitmap; uncompressed rows stay where they are read; fax rows are
-// decoded one at a time, as a few bits can describe a long row.
+// The rows of one strip of one plane, handed out in order. Packed strips of separate
+// planes and LZW strips are decoded whole (their data bound their size) into `decoded`,
+// which the strips of a plane share, or, given `into` (the strip's first bitmap row,
+// rows `stride` apart), straight into the bitmap; uncompressed rows stay where they are
+// read; fax rows are decoded one at a time, as a few bits can describe a long row.
 class StripRows {
 public:
     StripRows(const Image& im, uint8_t* data, int64_t n, int rows, std::vector<uint8_t>& decoded,
               uint8_t* into = nullptr, int64_t stride = 0)
-        : rowBytes_(im.planeRowBytes), stride_(im.planeRowBytes)
+        : rowBytes_(im.planeRowBytes)
     {
         // The fill order concerns the strips of every depth, coded or not, as other
         // readers take it; the fax decoder reads it itself.
@@ -140,14 +162,6 @@ public:
         if (im.compression == tcNone) {
             at_ = data;
             complete_ = int(std::min<int64_t>(n / rowBytes_, rows));
-            return;
-        }
-        if (into && im.compression == tcPackBits) {
-            at_ = into;
-            stride_ = stride;
-            PackBitsReader packed(data, n);
-            while (complete_ < rows && packed.Read(at_ + stride_ * complete_, rowBytes_) == rowBytes_)
-                ++complete_;
             return;
         }
         // LZW decodes a strip in one go: straight into the bitmap when its rows lie
@@ -173,13 +187,13 @@ public:
     uint8_t* Row(int r)
     {
         if (!fax_)
-            return at_ + stride_ * r;
+            return at_ + rowBytes_ * r;
         fax_->DecodeRow(row_.data());
         return row_.data();
     }
 
 private:
-    int64_t rowBytes_, stride_;
+    int64_t rowBytes_;
     int complete_ = 0;
     uint8_t* at_ = nullptr;
     std::unique_ptr<TFaxDecoder> fax_;
@@ -240,6 +254,54 @@ private:
     size_t first_ = 0, end_ = 0;  // strips [first_, end_) are in the buffer
 };
 
+// The file's bytes from a read-ahead buffer of kBlock bytes (or of the least a caller
+// needs at once, when more), read again where a piece asked for is not all in it: small
+// strips or rows one behind the other cost no read each, and a large strip is walked
+// through the cache instead of being read whole into memory. Bytes are handed out as
+// read (bit order reversed for a least significant first fill order); nothing changes
+// them in the buffer afterwards, so strips may share bytes.
+class FileWindow {
+public:
+    FileWindow(const TTiffFile& file, bool lsbFirst, int64_t least = 0)
+        : file_(file), lsbFirst_(lsbFirst), block_(std::max(kBlock, least))
+    {}
+
+    // Points *p at the file's bytes from `from` on and returns how many of them up to
+    // `to` (at most the file's size) are there: all, or at least the block; 0 when they
+    // cannot be read.
+    int64_t Get(int64_t from, int64_t to, const uint8_t** p)
+    {
+        const int64_t wanted = std::min(to - from, block_);
+        if (from < start_ || from + wanted > start_ + size_) {
+            if (!buffer_)
+                buffer_ = std::make_unique_for_overwrite<uint8_t[]>(size_t(block_));
+            size_ = 0;
+            int64_t n = std::min(block_, file_.Size - from);
+            // Failing that, what is wanted alone, so that what can be read still is.
+            if (n > 0 && !file_.ReadAt(from, buffer_.get(), n))
+                n = wanted > 0 && file_.ReadAt(from, buffer_.get(), wanted) ? wanted : 0;
+            if (n <= 0)
+                return 0;
+            if (lsbFirst_)
+                for (int64_t i = 0; i < n; ++i)
+                    buffer_[size_t(i)] = ReverseBitOrder(buffer_[size_t(i)]);
+            start_ = from;
+            size_ = n;
+        }
+        *p = buffer_.get() + (from - start_);
+        return std::min(to, start_ + size_) - from;
+    }
+
+private:
+    static constexpr int64_t kBlock = int64_t(256) << 10;
+
+    const TTiffFile& file_;
+    const bool lsbFirst_;
+    const int64_t block_;
+    std::unique_ptr<uint8_t[]> buffer_;
+    int64_t start_ = 0, size_ = 0;  // the file's bytes [start_, start_ + size_) are in the buffer
+};
+
 void putPal(uint8_t* d, const TIORGB& c)
 {
     d[0] = c.b;
@@ -251,6 +313,16 @@ void invertBytes(uint8_t* p, int n)
 {
     for (int i = 0; i < n; ++i)
         p[i] = uint8_t(~p[i]);
+}
+
+// Red, green, blue to the bitmap's blue, green, red. A large bitmap's rows are not read
+// again soon: written past the caches, their lines need not be read in first.
+void putRgbRow(const Image& im, const uint8_t* s, uint8_t* d)
+{
+    if (im.streamRows && s != d)
+        SwapRedBlueStreaming(s, d, im.width);
+    else
+        SwapRedBlue(s, d, im.width);
 }
 
 void convertRow(const Image& im, uint8_t* s, uint8_t* d)
@@ -294,7 +366,7 @@ void convertRow(const Image& im, uint8_t* s, uint8_t* d)
             d[3 * x] = d[3 * x + 1] = d[3 * x + 2] = uint8_t(v >> 8);
         }
         break;
-    case kRgb: SwapRedBlue(s, d, w); break;
+    case kRgb: putRgbRow(im, s, d); break;
     case kCmyk:
         for (int x = 0; x < w; ++x) {
             const int k = 255 - s[4 * x + 3];
@@ -321,15 +393,6 @@ void reportRow(TProgressRec& progress)
         progress.Report(Trunc(progress.val * progress.per1));
 }
 
-// Rows decoded one behind the other at the start of a block of bitmap rows are moved
-// out to the bitmap's row stride, the last first so that none is overwritten unread.
-void spreadRows(uint8_t* block, int64_t rowBytes, int64_t stride, int rows)
-{
-    if (stride != rowBytes)
-        for (int r = rows - 1; r > 0; --r)
-            std::memmove(block + stride * r, block + rowBytes * r, size_t(rowBytes));
-}
-
 // Where the strips of one plane lie and how many bytes each really has.
 struct Strips {
     uint32_t rowsPerStrip = 1;
@@ -339,90 +402,53 @@ struct Strips {
     std::vector<int64_t> have;
 };
 
-// Uncompressed RGB rows go from the file straight into the bitmap and are converted
-// there. Rows that follow each other in the file are read together, up to
-// kPlainReadBytes, so that small strips cost no read each and large ones are converted
-// while in the cache. Progress, stopping and white rows as for the other strips.
-class PlainRgbRows {
-public:
-    PlainRgbRows(const TTiffFile& file, const Image& im, const Strips& strips, QImage& out)
-        : file_(file), im_(im), strips_(strips), out_(out)
-    {}
-
-    void Read(TProgressRec& progress)
-    {
-        const int height = im_.height;
-        int y = 0;        // first row of the strip
-        int readEnd = 0;  // rows before this one hold their bytes from the file
-        for (int64_t strip = 0; strip < strips_.perPlane && y < height; ++strip) {
-            const int rows = int(std::min<int64_t>(strips_.rowsPerStrip, height - y));
-            int whole = wholeRows(strip, rows);
-            for (int r = y; r < y + whole; ++r) {
-                if (r >= readEnd)
-                    readEnd = readRun(r);
-                if (r >= readEnd) {
-                    whole = r - y;  // unreadable: the rest of the strip stays white
-                    break;
-                }
-                uint8_t* row = out_.scanLine(r);
-                convertRow(im_, row, row);
-                reportRow(progress);
-            }
-            whitenRows(out_, y + whole, y + rows);
-            y += rows;
-            if (progress.Aborted())
-                break;
-        }
-        whitenRows(out_, y, height);
+// The strips of one plane in turn: strip(index, first row, rows) converts the rows it
+// can and returns how many came out whole; the rest of the strip stays white. Stops
+// after a strip when asked to stop; rows not reached stay white too.
+template <class F> void eachStrip(const Image& im, const Strips& st, QImage& out, TProgressRec& progress, F strip)
+{
+    int done = 0;  // rows handled (converted or left white)
+    for (int64_t i = 0; i < st.perPlane && done < im.height; ++i) {
+        const int rows = int(std::min<int64_t>(st.rowsPerStrip, im.height - done));
+        whitenRows(out, done + strip(i, done, rows), done + rows);
+        done += rows;
+        if (progress.Aborted())
+            break;
     }
+    whitenRows(out, done, im.height);
+}
 
-private:
-    static constexpr int64_t kPlainReadBytes = int64_t(256) << 10;
-
-    // The rows of the strip that its bytes hold whole.
-    int wholeRows(int64_t strip, int rows) const
-    {
-        if (strip >= int64_t(strips_.offsets.size()))
+// Uncompressed RGB rows, converted from the file window into the bitmap: rows that
+// follow each other in the file come with one read, so that small strips cost no read
+// each and large ones are converted while in the cache. Progress, stopping and white
+// rows as for the other strips.
+void readPlainRgbRows(const TTiffFile& f, const Image& im, const Strips& st, QImage& out, TProgressRec& progress)
+{
+    const int64_t rowBytes = im.planeRowBytes;
+    FileWindow window(f, false, rowBytes);
+    eachStrip(im, st, out, progress, [&](int64_t strip, int y, int rows) {
+        if (strip >= int64_t(st.offsets.size()))
             return 0;
-        return int(std::min<int64_t>(strips_.have[size_t(strip)] / im_.planeRowBytes, rows));
-    }
-
-    // Where row y starts in the file, or -1 when its strip does not hold it whole.
-    int64_t rowOffset(int y) const
-    {
-        const int64_t strip = y / int64_t(strips_.rowsPerStrip);
-        const int index = int(y - strip * strips_.rowsPerStrip);
-        const int rows = int(std::min<int64_t>(strips_.rowsPerStrip, im_.height - strip * strips_.rowsPerStrip));
-        if (index >= wholeRows(strip, rows))
-            return -1;
-        return int64_t(strips_.offsets[size_t(strip)]) + im_.planeRowBytes * index;
-    }
-
-    // Reads row y and the whole rows behind it in the file into the bitmap; returns the
-    // row after the last one read (y when not even row y could be read).
-    int readRun(int y)
-    {
-        const int64_t rowBytes = im_.planeRowBytes;
-        const int64_t at = rowOffset(y);
-        int n = 1;
-        while (y + n < im_.height && rowBytes * (n + 1) <= kPlainReadBytes && rowOffset(y + n) == at + rowBytes * n)
-            ++n;
-        uint8_t* block = out_.scanLine(y);
-        if (!file_.ReadAt(at, block, rowBytes * n)) {
-            // Row by row, so that what can be read still is.
-            if (n == 1 || !file_.ReadAt(at, block, rowBytes))
-                return y;
-            n = 1;
+        // The rows the strip's bytes hold whole.
+        const int whole = int(std::min<int64_t>(st.have[size_t(strip)] / rowBytes, rows));
+        int64_t at = st.offsets[size_t(strip)];
+        for (int r = 0; r < whole; ++r, at += rowBytes) {
+            const uint8_t* p = nullptr;
+            if (window.Get(at, at + rowBytes, &p) < rowBytes)
+                return r;  // unreadable: the rest of the strip stays white
+            uint8_t* d = out.scanLine(y + r);
+            // The predictor changes the row: that is done in the bitmap, not in the window.
+            if (im.predictor == tprHorizontal) {
+                std::memcpy(d, p, size_t(rowBytes));
+                convertRow(im, d, d);
+            } else {
+                putRgbRow(im, p, d);
+            }
+            reportRow(progress);
         }
-        spreadRows(block, rowBytes, out_.bytesPerLine(), n);
-        return y + n;
-    }
-
-    const TTiffFile& file_;
-    const Image& im_;
-    const Strips& strips_;
-    QImage& out_;
-};
+        return whole;
+    });
+}
 
 // The header: what the tags describe. Refuses every form that is not decoded.
 void describeImage(const TTiffIfd& ifd, const TIOParamsVals& params, Image& im)
@@ -507,6 +533,7 @@ void describeImage(const TTiffIfd& ifd, const TIOParamsVals& params, Image& im)
         fail("Ungültiger TIFF-Datenstrom", "Invalid TIFF stream");
     const int planeSamples = im.planar == tplSeparate ? 1 : s;
     im.planeRowBytes = (int64_t(im.width) * planeSamples * b + 7) / 8;
+    im.streamRows = im.kind == kRgb && int64_t(im.width) * 3 * im.height >= kStreamedBitmapBytes;
 }
 
 // The palette of a palette image; a two-colour one of black and white (or of two equal
@@ -689,14 +716,55 @@ void readStripRows(const TTiffFile& f, const Image& im, const Strips& st, QImage
     whitenRows(out, done, im.height);
 }
 
-// The rows: uncompressed RGB rows of one plane straight into the bitmap, all other
-// forms strip by strip. Rows that do not come out whole are left white.
+// PackBits strips of one plane, unpacked a row at a time as their bytes come through
+// the file window: 1-bit rows into the bitmap row itself, others into one row that is
+// converted into the bitmap while it is still in the cache.
+void readPackedRows(const TTiffFile& f, const Image& im, const Strips& st, QImage& out, TProgressRec& progress)
+{
+    FileWindow window(f, im.lsbFirst);
+    const bool direct = im.kind == kMono;
+    std::vector<uint8_t> row(direct ? 0 : size_t(im.planeRowBytes));
+    const int64_t rowBytes = im.planeRowBytes;
+    eachStrip(im, st, out, progress, [&](int64_t strip, int y, int rows) {
+        if (strip >= int64_t(st.offsets.size()))
+            return 0;
+        int64_t at = st.offsets[size_t(strip)];
+        const int64_t end = at + st.have[size_t(strip)];
+        const uint8_t* p = nullptr;
+        int64_t n = window.Get(at, end, &p);
+        PackBitsReader packed(p, n, at + n < end);
+        for (int r = 0; r < rows; ++r) {
+            uint8_t* d = out.scanLine(y + r);
+            uint8_t* s = direct ? d : row.data();
+            int64_t got = packed.Read(s, rowBytes);
+            // A part holds at least one whole run, so each part is used at least in part.
+            while (got < rowBytes && packed.More() && packed.Used() > 0) {
+                at += packed.Used();
+                if ((n = window.Get(at, end, &p)) == 0)
+                    break;  // unreadable: the rest of the strip stays white
+                packed.Feed(p, n, at + n < end);
+                got += packed.Read(s + got, rowBytes - got);
+            }
+            if (got < rowBytes)
+                return r;
+            convertRow(im, s, d);
+            reportRow(progress);
+        }
+        return rows;
+    });
+}
+
+// The rows: uncompressed RGB rows of one plane straight into the bitmap, PackBits rows
+// of one plane a row at a time, all other forms strip by strip. Rows that do not come
+// out whole are left white.
 void readRows(const TTiffFile& f, const Image& im, const Strips& st, QImage& out, TProgressRec& progress)
 {
     progress.val = 0;
     progress.per1 = 100.0 / im.height;
     if (st.planes == 1 && im.kind == kRgb && im.compression == tcNone && !im.lsbFirst)
-        PlainRgbRows(f, im, st, out).Read(progress);
+        readPlainRgbRows(f, im, st, out, progress);
+    else if (st.planes == 1 && im.compression == tcPackBits)
+        readPackedRows(f, im, st, out, progress);
     else
         readStripRows(f, im, st, out, progress);
 }

@@ -1,6 +1,8 @@
 // PackBits strips unpacked straight into the bitmap's rows: runs that go on from one
 // row into the next, rows that do not fill whole words of the bitmap, and data cut off
-// midway, for colour and for black and white, against the plain unpacking rule.
+// midway, for colour and for black and white, against the plain unpacking rule; and
+// strips far larger than the reader's read-ahead, many small ones, strips sharing
+// bytes and the reversed fill order, in colour and grey.
 
 #include "imaging/io/tiff/tiff.h"
 #include "platform/core/little_endian.h"
@@ -8,6 +10,9 @@
 #include "platform/graphics/bitmap.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -54,11 +59,19 @@ QByteArray pack(const QByteArray& raw)
     return out;
 }
 
-// One strip of all rows, PackBits; RGB or 1-bit black-is-zero.
-QByteArray packedTiff(int w, int h, bool rgb, const QByteArray& data)
+enum class Form { Rgb, Grey, Mono };  // 8-bit RGB, 8-bit grey, 1-bit; black is zero
+
+// A file of PackBits strips of rowsPerStrip rows; strip i's bytes are data[at[i],
+// at[i] + count[i]). Fill order 2 when lsbFirst.
+QByteArray stripsTiff(int w, int h, Form form, uint32_t rowsPerStrip, const QByteArray& data,
+                      const std::vector<uint32_t>& at, const std::vector<uint32_t>& count, bool lsbFirst = false)
 {
-    constexpr int kEntries = 10;
-    const uint32_t dirAt = 8, bitsAt = dirAt + 2 + 12 * kEntries + 4, dataAt = bitsAt + 6;
+    const bool rgb = form == Form::Rgb;
+    const uint32_t strips = uint32_t(at.size());
+    constexpr int kEntries = 11;
+    const uint32_t dirAt = 8, arraysAt = dirAt + 2 + 12 * kEntries + 4;
+    const uint32_t offsetsAt = arraysAt + 6, countsAt = offsetsAt + 4 * strips, dataAt = countsAt + 4 * strips;
+    const uint32_t bits = rgb ? arraysAt : form == Form::Grey ? 8 : 1;  // RGB: three values at arraysAt
     QByteArray b(int(dataAt), '\0');
     auto* p = reinterpret_cast<uint8_t*>(b.data());
     p[0] = p[1] = 'I';
@@ -68,13 +81,14 @@ QByteArray packedTiff(int w, int h, bool rgb, const QByteArray& data)
     const uint32_t entries[kEntries][4] = {
         {256, 4, 1, uint32_t(w)},
         {257, 4, 1, uint32_t(h)},
-        {258, 3, rgb ? 3u : 1u, rgb ? bitsAt : 1u},
+        {258, 3, rgb ? 3u : 1u, bits},
         {259, 3, 1, 32773},
         {262, 3, 1, rgb ? 2u : 1u},
-        {273, 4, 1, dataAt},
+        {266, 3, 1, lsbFirst ? 2u : 1u},
+        {273, 4, strips, strips == 1 ? dataAt + at[0] : offsetsAt},
         {277, 3, 1, rgb ? 3u : 1u},
-        {278, 4, 1, uint32_t(h)},
-        {279, 4, 1, uint32_t(data.size())},
+        {278, 4, 1, rowsPerStrip},
+        {279, 4, strips, strips == 1 ? count[0] : countsAt},
         {284, 3, 1, 1},
     };
     for (int i = 0; i < kEntries; ++i) {
@@ -86,8 +100,20 @@ QByteArray packedTiff(int w, int h, bool rgb, const QByteArray& data)
                                                  : putLe32(e + 8, entries[i][3]);
     }
     for (int i = 0; i < 3; ++i)
-        putLe16(p + bitsAt + 2 * i, 8);
-    return b + data;
+        putLe16(p + arraysAt + 2 * i, 8);
+    for (uint32_t i = 0; i < strips; ++i) {
+        putLe32(p + offsetsAt + 4 * i, dataAt + at[i]);
+        putLe32(p + countsAt + 4 * i, count[i]);
+    }
+    QByteArray stored = data;
+    if (lsbFirst)
+        for (char& c : stored) {
+            uint8_t v = uint8_t(c), r = 0;
+            for (int k = 0; k < 8; ++k)
+                r = uint8_t(r | (((v >> k) & 1) << (7 - k)));
+            c = char(r);
+        }
+    return b + stored;
 }
 
 TEST(TiffPackBits, RowsUnpackedInPlaceMatchThePlainRule)
@@ -112,7 +138,8 @@ TEST(TiffPackBits, RowsUnpackedInPlaceMatchThePlainRule)
         QByteArray packed = pack(raw);
         packed.truncate(qsizetype(packed.size() * c.keep));
         const QByteArray got = unpack(packed);
-        TMemoryStream ms(packedTiff(c.w, kH, c.rgb, packed));
+        TMemoryStream ms(
+            stripsTiff(c.w, kH, c.rgb ? Form::Rgb : Form::Mono, kH, packed, {0}, {uint32_t(packed.size())}));
         TBitmap bmp;
         TIOParamsVals params;
         TProgressRec progress;
@@ -128,6 +155,90 @@ TEST(TiffPackBits, RowsUnpackedInPlaceMatchThePlainRule)
                 const int want = whole ? uint8_t(raw[qsizetype(r) * rowBytes + from]) : 0xFF;
                 const int mask = !c.rgb && i == rowBytes - 1 && (c.w & 7) ? 0xFF00 >> (c.w & 7) : 0xFF;
                 ASSERT_EQ(row[i] & mask, want & mask) << "row " << r << " byte " << i;
+            }
+        }
+    }
+}
+
+TEST(TiffPackBits, LargeAndManyStripsUnpackAsThePlainRule)
+{
+    // 1000 RGB pixels a row: a strip of all rows packs to about 1.5 MB, several times the
+    // reader's read-ahead, so that runs meet its ends at many places.
+    constexpr int kW = 1000, kH = 500;
+    struct Case {
+        const char* name;
+        bool rgb;
+        uint32_t rowsPerStrip;
+        bool lsbFirst;
+        bool shared;  // every other strip points at the bytes of the one before
+        double keep;  // share of the last strip's bytes in the file
+    };
+    const Case cases[] = {
+        {"one strip", true, kH, false, false, 1.0},
+        {"one strip cut short", true, kH, false, false, 0.7},
+        {"one-row strips", true, 1, false, false, 1.0},
+        {"64-row strips", true, 64, false, false, 0.5},
+        {"80-row strips, reversed fill order", true, 80, true, false, 1.0},
+        {"strips sharing bytes", true, 16, false, true, 1.0},
+        {"grey, one strip", false, kH, false, false, 0.9},
+        {"grey, 7-row strips, reversed fill order", false, 7, true, false, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int rowBytes = c.rgb ? 3 * kW : kW;
+        // Noise (literals) and repeats of every length.
+        std::mt19937 rng(7);
+        QByteArray raw(qsizetype(rowBytes) * kH, '\0');
+        for (qsizetype i = 0; i < raw.size();) {
+            const qsizetype n = std::min<qsizetype>(raw.size() - i, 1 + rng() % 400);
+            const bool repeat = rng() % 3 == 0;
+            const char v = char(rng());
+            for (qsizetype k = 0; k < n; ++k)
+                raw[i + k] = repeat ? v : char(rng());
+            i += n;
+        }
+        const uint32_t strips = (kH + c.rowsPerStrip - 1) / c.rowsPerStrip;
+        QByteArray data;
+        std::vector<uint32_t> at, count;
+        for (uint32_t s = 0; s < strips; ++s) {
+            const qsizetype from = qsizetype(s) * c.rowsPerStrip * rowBytes;
+            const qsizetype bytes = std::min<qsizetype>(raw.size() - from, qsizetype(c.rowsPerStrip) * rowBytes);
+            if (c.shared && s % 2 == 1) {
+                at.push_back(at.back());
+                count.push_back(count.back());
+                continue;
+            }
+            // A byte of -128 put in every 4000: a no-op where a run begins, a byte of a
+            // run elsewhere, read either way by the plain rule.
+            QByteArray packed = pack(raw.mid(from, bytes));
+            for (qsizetype k = 0; k < packed.size(); k += 4000)
+                packed.insert(k, char(-128));
+            if (s + 1 == strips)
+                packed.truncate(qsizetype(packed.size() * c.keep));
+            at.push_back(uint32_t(data.size()));
+            count.push_back(uint32_t(packed.size()));
+            data += packed;
+        }
+        TMemoryStream ms(
+            stripsTiff(kW, kH, c.rgb ? Form::Rgb : Form::Grey, c.rowsPerStrip, data, at, count, c.lsbFirst));
+        TBitmap bmp;
+        TIOParamsVals params;
+        TProgressRec progress;
+        ASSERT_EQ(ReadTIFFStream(ms, bmp, params, progress), 1);
+        ASSERT_EQ(bmp.Width(), kW);
+        ASSERT_EQ(bmp.Height(), kH);
+        for (uint32_t s = 0; s < strips; ++s) {
+            const QByteArray got = unpack(data.mid(at[s], count[s]));
+            for (uint32_t r = s * c.rowsPerStrip; r < std::min<uint32_t>(kH, (s + 1) * c.rowsPerStrip); ++r) {
+                const qsizetype inStrip = qsizetype(r - s * c.rowsPerStrip) * rowBytes;
+                const bool whole = got.size() >= inStrip + rowBytes;
+                // Bitmap pixels are blue, green, red; grey fills all three; rows that did
+                // not come out whole are white.
+                QByteArray want(3 * kW, char(0xFF));
+                for (int x = 0; whole && x < kW; ++x)
+                    for (int k = 0; k < 3; ++k)
+                        want[3 * x + k] = got[inStrip + (c.rgb ? 3 * x + 2 - k : x)];
+                ASSERT_EQ(QByteArray(reinterpret_cast<const char*>(bmp.ScanLine(int(r))), 3 * kW), want) << "row " << r;
             }
         }
     }

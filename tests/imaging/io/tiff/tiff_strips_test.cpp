@@ -1,6 +1,7 @@
 // Strips as files lay them out: in order, reversed, sharing bytes, overrunning each
 // other or the end of the file; reading that stops after a strip; and large images
-// written and read back across many blocks, whole or stopped midway.
+// written and read back across many blocks, whole or stopped midway, colour ones larger
+// than the caches too.
 
 #include "../io_oracle.h"
 #include "imaging/io/tiff/tiff.h"
@@ -130,12 +131,19 @@ TEST(TiffStrips, LargeImagesWrittenWholeAndStopped)
     TBitmap colour;
     colour.SetImage(Pattern(w, h, 5000, 9).convertToFormat(QImage::Format_BGR888));
     TBitmap mono = tifftest::BilevelPattern(w * 4, h, 3);
+    // Larger than the caches: its rows go in past them, rows of 3004 bytes starting at
+    // every offset from a 16-byte boundary.
+    TBitmap big;
+    big.SetImage(Pattern(1001, 2800, 5000, 4).convertToFormat(QImage::Format_BGR888));
     struct Case {
         int compression, bits, samples;
+        bool big = false;
     };
-    for (const Case& c : {Case{0, 8, 3}, Case{8, 8, 3}, Case{0, 1, 1}, Case{8, 1, 1}, Case{4, 1, 1}, Case{2, 1, 1}}) {
-        SCOPED_TRACE(testing::Message() << "compression " << c.compression << " bits " << c.bits);
-        TBitmap& src = c.bits == 1 ? mono : colour;
+    for (const Case& c : {Case{0, 8, 3}, Case{8, 8, 3}, Case{0, 1, 1}, Case{8, 1, 1}, Case{4, 1, 1}, Case{2, 1, 1},
+                          Case{0, 8, 3, true}, Case{8, 8, 3, true}}) {
+        SCOPED_TRACE(testing::Message() << "compression " << c.compression << " bits " << c.bits
+                                        << (c.big ? " large" : ""));
+        TBitmap& src = c.big ? big : c.bits == 1 ? mono : colour;
         TMemoryStream ms;
         TIOParamsVals params;
         params.TiffCompression = uint8_t(c.compression);
@@ -148,7 +156,7 @@ TEST(TiffStrips, LargeImagesWrittenWholeAndStopped)
         TIOParamsVals readParams;
         ASSERT_EQ(ReadTIFFStream(ms, back, readParams, progress), 1);
         EXPECT_EQ(FirstDifference(BitmapRGB(back), BitmapRGB(src)), -1);
-        if (c.compression == 0 && c.bits == 8) {
+        if (c.compression == 0 && c.bits == 8 && !c.big) {
             // The strip starts right behind the header.
             const uint8_t* p = ms.Memory() + 8;
             for (int y : {0, h / 2, h - 1})

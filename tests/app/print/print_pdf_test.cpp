@@ -401,7 +401,8 @@ TEST_F(PrintPdf, CancelEndsEveryCopyOfTheRequestAndSaysWhatWasWritten)
         QObject::connect(&driver, &QTimer::timeout, [&] {
             auto* progress =
                 form->findChild<QProgressDialog*>(QLatin1String(ObjectName::ProgressDialogs::PrintProgress));
-            if (progress && Printer().JobCount() == c.cancelAt && !progress->wasCanceled())
+            // The request's one window exists before its first job begins.
+            if (c.cancelAt > 0 && progress && Printer().JobCount() == c.cancelAt && !progress->wasCanceled())
                 progress->cancel();
         });
         WhenModal<Tprintform>([&](Tprintform* d) {

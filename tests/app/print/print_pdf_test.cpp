@@ -98,6 +98,11 @@ protected:
                std::abs(qBlue(a) - b.blue()) < 40;
     }
     QString pdf(int job) const { return Printer().PdfFileName(job); }
+    // The print's progress window, while a print request lives.
+    QProgressDialog* printProgress() const
+    {
+        return form->findChild<QProgressDialog*>(QLatin1String(ObjectName::ProgressDialogs::PrintProgress));
+    }
     // An image window on a file of its own, so that the information lines find it.
     Tchild* savedImage(int w, int h, TColor color)
     {
@@ -345,8 +350,7 @@ TEST_F(PrintPdf, LongTilePrintsAreBoundedCancellableAndSurviveTheirWindowClosing
         QTimer driver;
         driver.setInterval(0);
         QObject::connect(&driver, &QTimer::timeout, [&] {
-            auto* progress =
-                form->findChild<QProgressDialog*>(QLatin1String(ObjectName::ProgressDialogs::PrintProgress));
+            auto* progress = printProgress();
             const bool beforeTheSteps = c.action == CloseBeforeTheSteps || c.action == PrintAgainBeforeTheSteps;
             if (acted || c.action == None || (!progress && !beforeTheSteps))
                 return;
@@ -366,8 +370,7 @@ TEST_F(PrintPdf, LongTilePrintsAreBoundedCancellableAndSurviveTheirWindowClosing
         EXPECT_EQ(Printer().JobCount() - jobsBefore, c.jobs) << c.name;
         EXPECT_FALSE(Printer().Printing()) << c.name;
         EXPECT_EQ(QFile::exists(pdf(Printer().JobCount())), c.file) << c.name;
-        EXPECT_FALSE(form->findChild<QProgressDialog*>(QLatin1String(ObjectName::ProgressDialogs::PrintProgress)))
-            << c.name;
+        EXPECT_FALSE(printProgress()) << c.name;
         if (c.action == CloseBeforeTheSteps) {
             // The held close comes once the print is over.
             QCoreApplication::processEvents();
@@ -399,8 +402,7 @@ TEST_F(PrintPdf, CancelEndsEveryCopyOfTheRequestAndSaysWhatWasWritten)
         QTimer driver;
         driver.setInterval(0);
         QObject::connect(&driver, &QTimer::timeout, [&] {
-            auto* progress =
-                form->findChild<QProgressDialog*>(QLatin1String(ObjectName::ProgressDialogs::PrintProgress));
+            auto* progress = printProgress();
             // The request's one window exists before its first job begins.
             if (c.cancelAt > 0 && progress && Printer().JobCount() == c.cancelAt && !progress->wasCanceled())
                 progress->cancel();
@@ -487,8 +489,7 @@ TEST_F(PrintPdf, OneProgressWindowForEveryCopyAndItsCancelStopsTheRest)
         QTimer driver;
         driver.setInterval(0);
         QObject::connect(&driver, &QTimer::timeout, [&] {
-            auto* progress =
-                form->findChild<QProgressDialog*>(QLatin1String(ObjectName::ProgressDialogs::PrintProgress));
+            auto* progress = printProgress();
             if (!progress)
                 return;
             windows.insert(progress);
@@ -526,7 +527,7 @@ TEST_F(PrintPdf, OneProgressWindowForEveryCopyAndItsCancelStopsTheRest)
         } else {
             EXPECT_TRUE(shownInCopy.empty());
         }
-        EXPECT_FALSE(form->findChild<QProgressDialog*>(QLatin1String(ObjectName::ProgressDialogs::PrintProgress)));
+        EXPECT_FALSE(printProgress());
         EXPECT_EQ(Printer().JobCount(), c.jobs);
         EXPECT_FALSE(Printer().Printing());
         const QString status = form->statusBar()->currentMessage();

@@ -423,11 +423,8 @@ void Tkataform::closeCatalogClicked()
 Tkataform* CreateCatalogWindow(TMainWindowServices& mainWindow)
 {
     auto* form = new Tkataform(&mainWindow);
-    QMdiSubWindow* sub = mainWindow.ClientArea()->addSubWindow(form);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
     const QSize area = mainWindow.ClientArea()->viewport()->size();
-    sub->resize(std::max(400, area.width() * 3 / 4), std::max(300, area.height() * 3 / 4));
-    sub->show();
+    mainWindow.AddChildWindow(form, QSize(std::max(400, area.width() * 3 / 4), std::max(300, area.height() * 3 / 4)));
     mainWindow.ActivateChild(form);
     form->FormActivate();
     return form;

@@ -49,6 +49,8 @@ public:
             return false;
         }
     }
+    // A file that could not be read without a failure of its own (it is missing).
+    void Note(const QString& line) { lines_ << line; }
     void Report(const QString& german, const QString& english) const
     {
         if (lines_.isEmpty())
@@ -322,9 +324,14 @@ void Tkataform::reloadImagesClicked(bool all)
         bool found = false;
         if (!skipped.Try([&] { found = makeThumb(paths[qsizetype(k)], thumb, entry, ahead.Take(int(k))); }))
             continue;
-        if (!found)
-            thumb = missingThumb();
         TCatalogItem& item = Items[size_t(i)];
+        if (!found) {
+            // Gone since it was added: shown as an update shows it, and named below.
+            thumb = missingThumb();
+            item.Text = TCatalogEntry::Missing(paths[qsizetype(k)]).Text();
+            skipped.Note(LangText(QStringLiteral("Datei nicht gefunden: "), QStringLiteral("File not found: ")) +
+                         paths[qsizetype(k)]);
+        }
         item.Thumb = std::move(thumb);
         item.Pcx.clear();
         Modified = true;
@@ -332,7 +339,10 @@ void Tkataform::reloadImagesClicked(bool all)
         reorder();
         TApplication::ProcessMessages();
     }
-    reportNotReloaded(skipped);
+    skipped.Report(QStringLiteral("Folgende Bilder konnten nicht neu geladen werden; fehlende Dateien zeigen \"?\", "
+                                  "die übrigen blieben, wie sie waren:"),
+                   QStringLiteral("The following images could not be reloaded; missing files show \"?\", the "
+                                  "others were left as they were:"));
 }
 
 void Tkataform::updateImagesClicked()

@@ -130,6 +130,9 @@ void TCommandInterpreter::Scan(const TCommandCall& call)
     if (!sub || sub->isHidden())
         return;
     if (got) {
+        // The user may have clicked another window while the scanner worked: the scan
+        // comes to the front, as an opened image does.
+        host_.ActivateChild(c);
         c->setWindowTitle(host_.UntitledCaption());
         host_.FitWindowToImage(call.sender, c);
         c->imageKit->SetBackground(TColor(host_.Options().newbackground & 0xFFFFFF));

@@ -154,17 +154,21 @@ double Tchild::pixelsPerUnit() const
     return unit == 1 ? R : unit == 2 ? R * 2.54 : 1.0;
 }
 
-QString Tchild::statusText(double x, double y) const
+QString Tchild::sizeText() const
 {
     const TBitmap* bmp = imageKit->Bitmap();
     if (main_->Options().RulerUnit == 0)
-        return QString::number(bmp->Width()) + QStringLiteral(" x ") + QString::number(bmp->Height()) +
-               QStringLiteral("    X:") + FloatToStrF(x, ffFixed, 15, 0) + QStringLiteral("  Y:") +
-               FloatToStrF(y, ffFixed, 15, 0);
+        return QString::number(bmp->Width()) + QStringLiteral(" x ") + QString::number(bmp->Height());
     const double per = pixelsPerUnit();
-    auto f4 = [](double v) { return FloatToStrF(v, ffFixed, 15, 4); };
-    return f4(bmp->Width() / per) + QStringLiteral(" x ") + f4(bmp->Height() / per) + QStringLiteral("    X:") + f4(x) +
-           QStringLiteral("  Y:") + f4(y);
+    return FloatToStrF(bmp->Width() / per, ffFixed, 15, 4) + QStringLiteral(" x ") +
+           FloatToStrF(bmp->Height() / per, ffFixed, 15, 4);
+}
+
+QString Tchild::statusText(double x, double y) const
+{
+    const int decimals = main_->Options().RulerUnit == 0 ? 0 : 4;
+    return sizeText() + QStringLiteral("    X:") + FloatToStrF(x, ffFixed, 15, decimals) + QStringLiteral("  Y:") +
+           FloatToStrF(y, ffFixed, 15, decimals);
 }
 
 int Tchild::StatusLineWidth() const
@@ -189,7 +193,10 @@ void Tchild::statusLine(int x, int y)
     statusPos_ = TPoint(x, y);
     statusWidth_ = bmp->Width();
     statusHeight_ = bmp->Height();
-    statusBar->showMessage(statusText(LastX, LastY));
+    // Beside the image (the view's empty area, or past a small image's edge) there is no
+    // pixel to name: the line shows the size alone.
+    const bool over = x >= 0 && y >= 0 && x < bmp->Width() && y < bmp->Height();
+    statusBar->showMessage(over ? statusText(LastX, LastY) : sizeText());
 }
 
 void Tchild::imageChanged()

@@ -93,6 +93,7 @@ private:
     bool recordsClose_ = true;
     void statusLine(int x, int y);
     QString statusText(double x, double y) const;
+    QString sizeText() const;
     double pixelsPerUnit() const;
     void imageChanged();
     // Writes the status line again when the image's size no longer is the one it shows.

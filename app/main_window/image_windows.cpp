@@ -22,17 +22,9 @@ Tchild* Tform1::addImageWindow()
     auto* child = new Tchild(this);
     // Its effects, colour and format dialogs speak the program's language.
     child->imageKit->SetMsgLanguage(LibraryLanguage());
-    QMdiSubWindow* sub = mdi_->addSubWindow(child);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    const QSize area = mdi_->viewport()->size();
-    sub->resize(std::max(320, area.width() * 3 / 4), std::max(240, area.height() * 3 / 4));
     child->imageKit->installEventFilter(this);
-    sub->show();
-    // Where the area places it, but wholly inside what can be seen of the area.
-    const QSize size = sub->size().boundedTo(area);
-    sub->setGeometry(QRect(QPoint(std::clamp(sub->x(), 0, std::max(area.width() - size.width(), 0)),
-                                  std::clamp(sub->y(), 0, std::max(area.height() - size.height(), 0))),
-                           size));
+    const QSize area = mdi_->viewport()->size();
+    AddChildWindow(child, QSize(std::max(320, area.width() * 3 / 4), std::max(240, area.height() * 3 / 4)));
     return child;
 }
 

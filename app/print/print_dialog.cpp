@@ -676,6 +676,8 @@ void RunPrintDialog(TMainWindowServices& main)
         }
         return r.Outcome;
     };
+    // One progress window for all the copies: its Cancel ends the request.
+    TPrintRun run(main.Window(), copies);
     for (int i = 0; i < copies; ++i) {
         TPrintOutcome outcome = TPrintOutcome::NotRun;
         try {

@@ -10,12 +10,14 @@
 #include "app/text/language.h"
 #include "app/text/object_names.h"
 #include "app/util/cancellable_work.h"
+#include "app/util/stopwatch.h"
 #include "imaging/kit/image_kit.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/print/printer.h"
 #include "platform/ui/application.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -27,6 +29,7 @@
 #include <chrono>
 #include <cstdint>
 #include <future>
+#include <optional>
 #include <utility>
 
 void DrawPicture(QPainter& painter, const TRect& dest, const TBitmap& bitmap, const TRect& source)
@@ -110,49 +113,74 @@ TPrintCheck refused(const char* german, const char* english)
 
 bool g_printing = false;
 
-// Progress over the pictures and cells of a print. It is application-modal, so the
-// windows the print draws from cannot be closed by the user meanwhile; one closed
-// otherwise is noticed before the next piece is drawn.
-class TPrintProgress {
-public:
-    TPrintProgress(QWidget* owner, int total, QWidget* source)
-        : dialog_(LangText(QStringLiteral("Drucken ..."), QStringLiteral("Printing ...")),
-                  LangText(QStringLiteral("Abbrechen"), QStringLiteral("Cancel")), 0, std::max(total, 1), owner),
-          source_(source)
-    {
-        dialog_.setObjectName(QLatin1String(ObjectName::ProgressDialogs::PrintProgress));
-        dialog_.setWindowModality(Qt::ApplicationModal);
-        dialog_.setAutoClose(false);
-        dialog_.setAutoReset(false);
-        dialog_.setMinimumDuration(kShowAfterMs);
-        dialog_.setValue(0);
-    }
-    // False once the user cancelled or the source window has gone.
-    bool Step()
-    {
-        // The dialog lets events run only once it shows.
-        TApplication::KeepResponsive();
-        dialog_.setValue(std::min(++done_, dialog_.maximum()));
-        return !dialog_.wasCanceled() && SourceAlive();
-    }
-    bool SourceAlive() const
-    {
-        if (!source_)
-            return false;
-        auto* sub = qobject_cast<QMdiSubWindow*>(source_->parentWidget());
-        return !sub || !sub->isHidden();
-    }
+TPrintRun* g_run = nullptr;
 
-    static constexpr int kShowAfterMs = 500;
-
-private:
-    const TWorkSurvivesCloses survives_;
-    QProgressDialog dialog_;
-    QPointer<QWidget> source_;
-    int done_ = 0;
-};
+// Whether the window a print draws from is still open. The progress window is
+// application-modal, so the user cannot close it meanwhile; one closed otherwise is
+// noticed before the next piece is drawn.
+bool sourceAlive(const QPointer<QWidget>& source)
+{
+    if (!source)
+        return false;
+    auto* sub = qobject_cast<QMdiSubWindow*>(source->parentWidget());
+    return !sub || !sub->isHidden();
+}
 
 }  // namespace
+
+TPrintRun::TPrintRun(QWidget* owner, int copies) : outer_(g_run), copies_(std::max(copies, 1))
+{
+    // Shown by Step once the request takes long enough.
+    auto* dialog = new TCancelDialog(LangText(QStringLiteral("Drucken ..."), QStringLiteral("Printing ...")),
+                                     LangText(QStringLiteral("Abbrechen"), QStringLiteral("Cancel")), owner);
+    dialog->setObjectName(QLatin1String(ObjectName::ProgressDialogs::PrintProgress));
+    QObject::connect(dialog, &QProgressDialog::canceled, dialog, [this] { cancelled_ = true; });
+    dialog_ = dialog;
+    started_ = StopwatchNowMs();
+    g_run = this;
+}
+
+TPrintRun::~TPrintRun()
+{
+    g_run = outer_;
+    delete dialog_.data();
+}
+
+TPrintRun* TPrintRun::Current() { return g_run; }
+
+QProgressDialog* TPrintRun::Dialog() const { return dialog_; }
+
+bool TPrintRun::Cancelled() const { return cancelled_ || (dialog_ && dialog_->wasCanceled()); }
+
+void TPrintRun::BeginCopy(int64_t steps)
+{
+    // The copies still to come are taken to be as long as this one.
+    const int64_t copiesLeft = std::max(copies_ - copiesBegun_, 1);
+    ++copiesBegun_;
+    total_ = std::max<int64_t>(done_ + std::max<int64_t>(steps, 0) * copiesLeft, 1);
+}
+
+bool TPrintRun::Step()
+{
+    ++done_;
+    if (dialog_ && !Cancelled()) {
+        const TApplication::TWorkEvents marked;
+        if (!dialog_->isVisible() && StopwatchNowMs() - started_ >= kShowAfterMs)
+            dialog_->show();
+        const int percent = int(std::min<int64_t>(done_ * 100 / total_, 100));
+        if (dialog_->value() != percent)
+            dialog_->setValue(percent);
+        // Once the window shows, the user's input reaches it (and nothing else, as it
+        // is modal); before that input waits.
+        if (dialog_->isVisible())
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        else
+            TApplication::KeepResponsive();
+    }
+    if (Cancelled())
+        cancelled_ = true;
+    return !cancelled_;
+}
 
 TPrintRequest MakePrintRequest(int mode, int L, int T, int W, int H, const TBitmap* image, int catalogEntries,
                                bool cutLines)
@@ -309,9 +337,29 @@ void ExecutePrint(TMainWindowServices& form, Tchild* image, const tautomatitem& 
         };
 
     printer.Title = title;
-    TPrintProgress progress(form.Window(), int(std::min<size_t>(pieces, size_t(INT32_MAX))), active);
-    const auto step = [&progress] { return progress.Step(); };
-    bool stopped = false;
+    const TWorkSurvivesCloses survives;
+    std::optional<TPrintRun> own;
+    TPrintRun* run = TPrintRun::Current();
+    if (!run)
+        run = &own.emplace(form.Window(), 1);
+    run->BeginCopy(int64_t(std::min<size_t>(pieces, size_t(INT64_MAX))));
+    const QPointer<QWidget> source(active);
+    const auto step = [run, &source] { return run->Step() && sourceAlive(source); };
+    auto sayWhySourceStopped = [&source] {
+        if (!sourceAlive(source))
+            LangMessageDlg(QStringLiteral(
+                               "Das Fenster wurde während des Druckens geschlossen; der Druck wurde abgebrochen."),
+                           mtWarning, mbOK,
+                           QStringLiteral("The window was closed while printing; the print was cancelled."));
+    };
+    // A cancel that came with the last copy's last steps begins no job.
+    bool stopped = run->Cancelled() || !sourceAlive(source);
+    if (stopped) {
+        g_lastResult = TPrintResult{TPrintOutcome::Cancelled, {}, {}};
+        ReportPrint(form, g_lastResult.Outcome, 0, 1, {}, {});
+        sayWhySourceStopped();
+        return;
+    }
     // The files finished so far: with a job per page, a cancel keeps the pages done.
     QString firstDone, lastDone;
     auto endJob = [&] {
@@ -350,9 +398,6 @@ void ExecutePrint(TMainWindowServices& form, Tchild* image, const tautomatitem& 
     }
     g_lastResult = TPrintResult{stopped ? TPrintOutcome::Cancelled : TPrintOutcome::Printed, firstDone, lastDone};
     ReportPrint(form, g_lastResult.Outcome, stopped ? 0 : 1, 1, firstDone, lastDone);
-    if (stopped && !progress.SourceAlive())
-        LangMessageDlg(QStringLiteral(
-                           "Das Fenster wurde während des Druckens geschlossen; der Druck wurde abgebrochen."),
-                       mtWarning, mbOK,
-                       QStringLiteral("The window was closed while printing; the print was cancelled."));
+    if (stopped)
+        sayWhySourceStopped();
 }

@@ -2,11 +2,15 @@
 #pragma once
 #include "app/print/print_layout.h"
 
+#include <QPointer>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 class QPainter;
+class QProgressDialog;
+class QWidget;
 class TBitmap;
 class TCanvas;
 class TMainWindowServices;
@@ -58,11 +62,44 @@ TPrintResult TakePrintResult();
 void ReportPrint(TMainWindowServices& form, TPrintOutcome outcome, int copiesDone, int copiesAsked,
                  const QString& firstPdf, const QString& lastPdf);
 
+// One print request, all its copies and pages: one progress window, shown once the
+// request has taken kShowAfterMs and kept until its last page has ended. Its Cancel,
+// Escape or closing it stops the rest of the request: a window that came and went with
+// each copy was on screen only part of the time, and a click meant for it could meet
+// the next copy's. The print commands run while one lives step it; a command run alone
+// (a batch replaying one) makes its own.
+class TPrintRun {
+public:
+    TPrintRun(QWidget* owner, int copies);
+    ~TPrintRun();
+    TPrintRun(const TPrintRun&) = delete;
+    TPrintRun& operator=(const TPrintRun&) = delete;
+
+    // The innermost run alive, or null.
+    static TPrintRun* Current();
+    // A copy of the given number of steps begins.
+    void BeginCopy(int64_t steps);
+    // One step done; lets the events run. False once the user has cancelled.
+    bool Step();
+    bool Cancelled() const;
+    QProgressDialog* Dialog() const;
+
+    static constexpr int kShowAfterMs = 500;
+
+private:
+    QPointer<QProgressDialog> dialog_;
+    TPrintRun* outer_ = nullptr;
+    int copies_ = 1, copiesBegun_ = 0;
+    int64_t done_ = 0, total_ = 1;
+    int64_t started_ = 0;
+    bool cancelled_ = false;
+};
+
 // The print command: image windows in all three modes, catalog windows as tiles.
 // A rectangle that cannot be laid out is refused with a message before anything is
-// begun; a failure while drawing aborts the job and is raised again. A progress dialog
-// with Cancel (and Esc) shows during long prints; Cancel, or the window closing
-// meanwhile, aborts the job. A print does not start while another runs.
+// begun; a failure while drawing aborts the job and is raised again. It steps the
+// request's TPrintRun; Cancel, or the window closing meanwhile, aborts the job. A
+// print does not start while another runs.
 void ExecutePrint(TMainWindowServices& form, Tchild* image, const tautomatitem& item);
 
 // Largest number of pages one poster print may take.

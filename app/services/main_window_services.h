@@ -15,6 +15,7 @@ class tautomatitem;
 struct toptions;
 struct tsaveparams;
 class QMdiArea;
+class QMdiSubWindow;
 class TCommandDialogs;
 class TFeatureRoutes;
 class Tchild;
@@ -33,6 +34,10 @@ public:
 
     // The MDI children, and the one commands act on.
     virtual QMdiArea* ClientArea() const = 0;
+    // Puts child into the client area in a frame of its own that frees it on close,
+    // sized as asked and shown where the area places it, but wholly inside what can be
+    // seen of the area and no larger than it. Every new child window opens so.
+    QMdiSubWindow* AddChildWindow(QWidget* child, QSize size, Qt::WindowFlags flags = {});
     virtual QList<QWidget*> MDIChildren() const = 0;
     virtual QWidget* ActiveMDIChild() const = 0;
     virtual void ActivateChild(QWidget* child) = 0;

@@ -20,40 +20,39 @@ namespace {
 
 TCancellableWork* g_current = nullptr;
 
-// Escape and closing the window cancel as the button does.
-class TWorkDialog : public QProgressDialog {
-public:
-    using QProgressDialog::QProgressDialog;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Escape) {
-            cancel();
-            return;
-        }
-        QProgressDialog::keyPressEvent(event);
-    }
-    void reject() override { cancel(); }
-};
-
 }  // namespace
+
+TCancelDialog::TCancelDialog(const QString& label, const QString& cancelCaption, QWidget* parent)
+    : QProgressDialog(label, cancelCaption, 0, 100, parent)
+{
+    setWindowModality(Qt::ApplicationModal);
+    setMinimumDuration(INT_MAX);
+    setAutoReset(false);
+    setAutoClose(false);
+    setValue(0);
+    if (auto* cancel = findChild<QPushButton*>())
+        cancel->setObjectName(QStringLiteral("CancelButton"));
+}
+
+void TCancelDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        cancel();
+        return;
+    }
+    QProgressDialog::keyPressEvent(event);
+}
+
+void TCancelDialog::reject() { cancel(); }
 
 TCancellableWork::TCancellableWork(QWidget* parent, const QString& label, const QString& cancelCaption,
                                    const QObject* target)
     : target_(target), outer_(g_current)
 {
-    auto* dialog = new TWorkDialog(label, cancelCaption, 0, 100, parent);
+    // Shown by Step when the work takes long enough.
+    auto* dialog = new TCancelDialog(label, cancelCaption, parent);
     dialog->setObjectName(QStringLiteral("CancellableWork"));
-    dialog->setWindowModality(Qt::ApplicationModal);
-    // Shown by Step when the work takes long enough, never by itself.
-    dialog->setMinimumDuration(INT_MAX);
-    dialog->setAutoReset(false);
-    dialog->setAutoClose(false);
-    dialog->setValue(0);
     dialog_ = dialog;
-    if (auto* cancel = dialog->findChild<QPushButton*>())
-        cancel->setObjectName(QStringLiteral("CancelButton"));
     QObject::connect(dialog, &QProgressDialog::canceled, dialog, [this] { cancelled_ = true; });
     started_.start();
     lastEvents_.start();

@@ -5,11 +5,24 @@
 #pragma once
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QString>
 #include <functional>
 
-class QProgressDialog;
+class QKeyEvent;
 class QWidget;
+
+// The progress window of long work: application-modal, 0 to 100, shown by whoever runs
+// the work (never by itself), and Escape and closing it cancel as its button
+// ("CancelButton") does.
+class TCancelDialog : public QProgressDialog {
+public:
+    TCancelDialog(const QString& label, const QString& cancelCaption, QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+};
 
 // A command's run. Commands and closes that arrive while it lets the events run come
 // from outside it (timers, other programs, whatever the window system still delivers):

@@ -9,7 +9,15 @@ TThrottledProgress::TThrottledProgress(QProgressBar* bar) : bar_(bar)
 {
     later_.setSingleShot(true);
     later_.setInterval(kIntervalMs);
-    connect(&later_, &QTimer::timeout, this, [this] { show(); });
+    // The interval is the clock's (a test's may stand still): a timer that fires early
+    // by it waits on.
+    connect(&later_, &QTimer::timeout, this, [this] {
+        const int64_t waited = StopwatchNowMs() - shownAt_;
+        if (waited >= 0 && waited < kIntervalMs)
+            later_.start(int(kIntervalMs - waited));
+        else
+            show();
+    });
 }
 
 void TThrottledProgress::Set(int percent)

@@ -345,6 +345,9 @@ TEST_F(CatalogWindowTest, ProgressBarFollowsEachFileInSteps)
     // and every cell is drawn once the add has ended.
     for (const bool slowFiles : {true, false}) {
         SCOPED_TRACE(slowFiles ? "slow files" : "fast files");
+        // The steps are counted by the test's clock alone: no file decodes ahead on a
+        // worker, whose progress would depend on how soon the worker gets a processor.
+        const TScopedParallelThreads oneThread(1, 0);
         int64_t now = 100000;
         SetStopwatchClock([&] { return slowFiles ? now += TThrottledProgress::kIntervalMs : now; });
         Tkataform* k = catalog();
@@ -1156,4 +1159,76 @@ TEST_F(CatalogWindowTest, CatalogFileFromWorkersEqualsTheOneFromOneThread)
     }
     EXPECT_EQ(ahead.Take(7), nullptr);
     EXPECT_GE(finished.load(), 5);
+}
+
+// Datei > Neu > Katalog beside an image window: the new catalog's frame, button panel
+// included, lies inside the workspace, in a wide one and in one narrower than the
+// frame would like.
+TEST_F(CatalogWindowTest, NewCatalogWindowOpensInsideTheWorkspace)
+{
+    for (const int workspace : {1300, 900}) {
+        SCOPED_TRACE(workspace);
+        const QSize now = form->ClientArea()->viewport()->size();
+        form->resize(form->size() + QSize(workspace - now.width(), 800 - now.height()));
+        QApplication::processEvents();
+        const QRect area(QPoint(0, 0), form->ClientArea()->viewport()->size());
+        ASSERT_EQ(area.width(), workspace);
+        Tchild* image = imageWindow(640, 480, clRed);
+        // The add dialog the new catalog opens is cancelled as soon as it shows.
+        QTimer cancel;
+        cancel.setInterval(1);
+        QObject::connect(&cancel, &QTimer::timeout, [] {
+            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); d && d->isVisible())
+                d->reject();
+        });
+        cancel.start();
+        form->Item(QStringLiteral("NeuenKatalogerstellen1"))->trigger();
+        cancel.stop();
+        auto* k = qobject_cast<Tkataform*>(form->ActiveMDIChild());
+        ASSERT_NE(k, nullptr);
+        const QRect frame = k->parentWidget()->geometry();
+        EXPECT_TRUE(area.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << " x " << frame.height();
+        QPushButton* panelButton = k->closeCatalogButton;
+        const QRect button(panelButton->mapTo(form->ClientArea()->viewport(), QPoint(0, 0)), panelButton->size());
+        EXPECT_TRUE(area.contains(button));
+        k->Modified = false;
+        k->parentWidget()->close();
+        image->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// "Alle Bilder neu laden" after a file was deleted: the file is named in the list the
+// add uses, and its entry shows as an update shows a missing file ("?", no size, no
+// date); the others are reloaded.
+TEST_F(CatalogWindowTest, ReloadAllNamesADeletedFileAndShowsItMissing)
+{
+    Tkataform* k = catalog();
+    form->ActivateChild(k);
+    QStringList paths;
+    for (int i = 0; i < 5; ++i)
+        paths << picture(QStringLiteral("d%1.png").arg(i), 40 + i, 30, Qt::red);
+    k->AddFiles(paths);
+    ASSERT_EQ(k->Count(), 5);
+    ASSERT_TRUE(QFile::remove(paths[2]));
+    picture(QStringLiteral("d4.png"), 44, 30, Qt::blue);
+    messages.clear();
+    QTest::mouseClick(k->reloadAllButton, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains(paths[2])) << messages[0].toStdString();
+    for (int i : {0, 1, 3, 4})
+        EXPECT_FALSE(messages[0].contains(paths[i])) << i;
+    ASSERT_EQ(k->Count(), 5);
+    EXPECT_EQ(k->Items[2].Text, TCatalogEntry::Missing(paths[2]).Text());
+    EXPECT_EQ(thumbPixel(*k, 4, 50, 50), clBlue);
+    // The thumbnail an update gives the same missing file.
+    Tkataform* updated = catalog(QStringLiteral("!unbenannt2"));
+    TCatalogEntry stale = k->Entry(0);
+    stale.Path = paths[2];
+    updated->Items.push_back(TCatalogItem{stale.Text(), k->Items[0].Thumb, {}});
+    updated->updateImagesClicked();
+    ASSERT_EQ(updated->Count(), 1);
+    EXPECT_EQ(updated->Items[0].Text, k->Items[2].Text);
+    EXPECT_TRUE(updated->Items[0].Thumb.Image() == k->Items[2].Thumb.Image());
 }

@@ -101,3 +101,34 @@ TEST_F(ScanCommand, AFailedOrLostScanLeavesNoWindowAndSaysWhyInTheUsersLanguage)
         form.reset();
     }
 }
+
+// The user clicks another image window while the scanner works: the scan's window still
+// comes to the front when its image arrives.
+TEST_F(ScanCommand, TheScannedImageWindowBecomesTheActiveOne)
+{
+    REQUIRE_SANE_TEST_BACKEND();
+    SetScanDefaultSource({});
+    scantest::Configure({{"mode", "Color"}, {"br_x", "20.0"}, {"br_y", "15.0"}});
+    make();
+    Tchild* other = imageWindow(64, 48, clRed);
+    QWidget* scanWindow = nullptr;
+    scantest::OnSourceDialog([&](TScanSourceDialog* d) {
+        ASSERT_TRUE(d);
+        ASSERT_EQ(form->MDIChildCount(), 2);
+        for (QWidget* w : form->MDIChildren())
+            if (w != other)
+                scanWindow = w;
+        form->ActivateChild(other);  // a click on the other window
+        ASSERT_EQ(form->ActiveMDIChild(), other);
+        scantest::ClickScan(d);
+    });
+    clickScan();
+    QCoreApplication::processEvents();
+    ASSERT_NE(scanWindow, nullptr);
+    ASSERT_EQ(form->MDIChildCount(), 2);
+    EXPECT_EQ(form->ActiveMDIChild(), scanWindow);
+    auto* scanned = qobject_cast<Tchild*>(scanWindow);
+    ASSERT_NE(scanned, nullptr);
+    EXPECT_GT(scanned->imageKit->Bitmap()->Width(), 0);
+    EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+}

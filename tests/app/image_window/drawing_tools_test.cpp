@@ -362,4 +362,30 @@ TEST_F(ChildDrawingTest, StatusLineFollowsSizeChanges)
     }
 }
 
+// Over the empty area beside the image there is no pixel: the status line names the
+// image's size alone, in either unit, and coordinates again once back over the image.
+TEST_F(ChildDrawingTest, StatusLineNamesCoordinatesOnlyOverTheImage)
+{
+    open(pf24bit);
+    ASSERT_GT(child->imageKit->ClientWidth(), 200);
+    ASSERT_GT(child->imageKit->ClientHeight(), 150);
+    const struct {
+        int unit, x, y;
+        const char* status;
+    } cases[] = {
+        {0, 79, 59, "80 x 60    X:79  Y:59"},
+        {0, 80, 10, "80 x 60"},
+        {0, 10, 60, "80 x 60"},
+        {0, 200, 150, "80 x 60"},
+        {0, 0, 0, "80 x 60    X:0  Y:0"},
+        {1, 200, 10, "0.1333 x 0.1000"},
+        {1, 30, 12, "0.1333 x 0.1000    X:0.0500  Y:0.0200"},
+    };
+    for (const auto& c : cases) {
+        form->options.RulerUnit = uint8_t(c.unit);
+        move(c.x, c.y);
+        EXPECT_EQ(child->statusBar->currentMessage(), QString::fromLatin1(c.status)) << c.x << " " << c.y;
+    }
+}
+
 }  // namespace

@@ -9,6 +9,8 @@
 #include "app/print/print_layout.h"
 #include "platform/core/streams.h"
 #include "platform/print/printer.h"
+#include "app/util/stopwatch.h"
+#include "platform/ui/application.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +23,7 @@
 #include <QTimer>
 #include <QRegularExpression>
 #include <array>
+#include <set>
 #include <cstring>
 
 namespace {
@@ -95,6 +98,11 @@ protected:
                std::abs(qBlue(a) - b.blue()) < 40;
     }
     QString pdf(int job) const { return Printer().PdfFileName(job); }
+    // The print's progress window, while a print request lives.
+    QProgressDialog* printProgress() const
+    {
+        return form->findChild<QProgressDialog*>(QLatin1String(ObjectName::ProgressDialogs::PrintProgress));
+    }
     // An image window on a file of its own, so that the information lines find it.
     Tchild* savedImage(int w, int h, TColor color)
     {
@@ -342,8 +350,7 @@ TEST_F(PrintPdf, LongTilePrintsAreBoundedCancellableAndSurviveTheirWindowClosing
         QTimer driver;
         driver.setInterval(0);
         QObject::connect(&driver, &QTimer::timeout, [&] {
-            auto* progress =
-                form->findChild<QProgressDialog*>(QLatin1String(ObjectName::ProgressDialogs::PrintProgress));
+            auto* progress = printProgress();
             const bool beforeTheSteps = c.action == CloseBeforeTheSteps || c.action == PrintAgainBeforeTheSteps;
             if (acted || c.action == None || (!progress && !beforeTheSteps))
                 return;
@@ -363,8 +370,7 @@ TEST_F(PrintPdf, LongTilePrintsAreBoundedCancellableAndSurviveTheirWindowClosing
         EXPECT_EQ(Printer().JobCount() - jobsBefore, c.jobs) << c.name;
         EXPECT_FALSE(Printer().Printing()) << c.name;
         EXPECT_EQ(QFile::exists(pdf(Printer().JobCount())), c.file) << c.name;
-        EXPECT_FALSE(form->findChild<QProgressDialog*>(QLatin1String(ObjectName::ProgressDialogs::PrintProgress)))
-            << c.name;
+        EXPECT_FALSE(printProgress()) << c.name;
         if (c.action == CloseBeforeTheSteps) {
             // The held close comes once the print is over.
             QCoreApplication::processEvents();
@@ -396,9 +402,9 @@ TEST_F(PrintPdf, CancelEndsEveryCopyOfTheRequestAndSaysWhatWasWritten)
         QTimer driver;
         driver.setInterval(0);
         QObject::connect(&driver, &QTimer::timeout, [&] {
-            auto* progress =
-                form->findChild<QProgressDialog*>(QLatin1String(ObjectName::ProgressDialogs::PrintProgress));
-            if (progress && Printer().JobCount() == c.cancelAt && !progress->wasCanceled())
+            auto* progress = printProgress();
+            // The request's one window exists before its first job begins.
+            if (c.cancelAt > 0 && progress && Printer().JobCount() == c.cancelAt && !progress->wasCanceled())
                 progress->cancel();
         });
         WhenModal<Tprintform>([&](Tprintform* d) {
@@ -421,6 +427,114 @@ TEST_F(PrintPdf, CancelEndsEveryCopyOfTheRequestAndSaysWhatWasWritten)
             if (j <= finished && (j == 1 || j == finished)) {
                 EXPECT_TRUE(status.contains(QDir::toNativeSeparators(pdf(j)))) << j;
             }
+        }
+        if (image)
+            image->parentWidget()->close();
+    }
+}
+
+// Tiles too small for the limit, asked for through the dialog: one refusal, one message,
+// and the dialog stays open for another size.
+TEST_F(PrintPdf, ATileRefusalThroughTheDialogSaysSoOnce)
+{
+    imageWindow(64, 48, clRed);
+    messages.clear();
+    bool stillOpen = false;
+    WhenModal<Tprintform>([&](Tprintform* d) {
+        d->ModeButtons[pmTiles]->click();
+        d->left = d->top = 0;
+        d->width = d->height = 10;  // 1 mm at 254 dpi
+        d->copiesEdit->SetValue(2);
+        d->printButton->click();
+        stillOpen = d->isVisible();
+        d->cancelButton->click();
+    });
+    form->printClicked();
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], QStringLiteral("Die Kacheln sind zu klein: mehr als 10000 passen auf eine Seite."));
+    EXPECT_EQ(Printer().JobCount(), 0);
+}
+
+// A print of five copies has one progress window from its first page to its last. Once
+// the request has taken half a second (by the clock) it shows and stays; its Cancel,
+// Escape or closing it during the third copy ends that copy and the two after, and the
+// status line names the two files written. A request that ends sooner never shows it.
+TEST_F(PrintPdf, OneProgressWindowForEveryCopyAndItsCancelStopsTheRest)
+{
+    enum How { Never, Button, Escape, Close };
+    const struct {
+        How how;
+        bool clockRuns;
+        int jobs, files;
+        const char* status;
+    } cases[] = {
+        {Never, false, 5, 5, "Gedruckt in die Datei"},
+        {Button, true, 3, 2, "Druck abgebrochen nach 2 von 5 Kopien. Gedruckt in die Datei"},
+        {Escape, true, 3, 2, "Druck abgebrochen nach 2 von 5 Kopien. Gedruckt in die Datei"},
+        {Close, true, 3, 2, "Druck abgebrochen nach 2 von 5 Kopien. Gedruckt in die Datei"},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.how));
+        int64_t now = 0;
+        SetStopwatchClock([&] { return c.clockRuns ? now += 100 : now; });
+        // Events run at every step before the window shows, whatever the machine's speed.
+        TApplication::ResponsiveClock = [t = int64_t(0)]() mutable { return t += 1000; };
+        QPointer<Tchild> image = imageWindow(400, 300, clBlue);
+        Printer().SetPdfOutput(dir_ + QStringLiteral("/five%1").arg(++run), 254, kPageWmm, kPageHmm);
+        std::set<QProgressDialog*> windows;
+        std::set<int> shownInCopy;
+        bool acted = false;
+        QTimer driver;
+        driver.setInterval(0);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* progress = printProgress();
+            if (!progress)
+                return;
+            windows.insert(progress);
+            if (progress->isVisible())
+                shownInCopy.insert(Printer().JobCount());
+            if (acted || c.how == Never || Printer().JobCount() != 3 || !progress->isVisible())
+                return;
+            acted = true;
+            if (c.how == Button)
+                QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+            else if (c.how == Escape)
+                QTest::keyClick(progress, Qt::Key_Escape);
+            else
+                progress->close();
+        });
+        WhenModal<Tprintform>([&](Tprintform* d) {
+            d->ModeButtons[pmPoster]->click();
+            d->left = d->top = 0;
+            d->width = 2 * kPageW;  // four pages a copy
+            d->height = 2 * kPageH;
+            d->copiesEdit->SetValue(5);
+            driver.start();
+            d->printButton->click();
+        });
+        form->printClicked();
+        driver.stop();
+        SetStopwatchClock(nullptr);
+        TApplication::ResponsiveClock = nullptr;
+        EXPECT_EQ(acted, c.how != Never);
+        EXPECT_EQ(windows.size(), 1u);
+        if (c.clockRuns) {
+            for (int copy : {1, 2, 3})
+                EXPECT_TRUE(shownInCopy.count(copy)) << "not shown during copy " << copy;
+            EXPECT_TRUE(shownInCopy.empty() || *shownInCopy.rbegin() <= 3);
+        } else {
+            EXPECT_TRUE(shownInCopy.empty());
+        }
+        EXPECT_FALSE(printProgress());
+        EXPECT_EQ(Printer().JobCount(), c.jobs);
+        EXPECT_FALSE(Printer().Printing());
+        const QString status = form->statusBar()->currentMessage();
+        EXPECT_TRUE(status.startsWith(QString::fromUtf8(c.status))) << status.toStdString();
+        for (int j = 1; j <= c.jobs; ++j) {
+            EXPECT_EQ(QFile::exists(pdf(j)), j <= c.files) << j;
+            EXPECT_EQ(status.contains(QDir::toNativeSeparators(pdf(j))), j == 1 || j == c.files) << j;
         }
         if (image)
             image->parentWidget()->close();

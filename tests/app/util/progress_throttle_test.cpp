@@ -51,9 +51,13 @@ TEST_F(ThrottledProgress, ShowsAFewTimesASecondAndTheLastValueLater)
           {1, 0, 0}});
     // The step that waited when the bar was reset was shown first.
     EXPECT_EQ(painted, (std::vector<int>{5, 30, 99, 0, 50, 100, 0}));
-    // A value that waited shows once no further step comes.
+    // A value that waited shows once no further step comes, when the interval has
+    // passed by the clock, not before.
     progress.Set(70);
     EXPECT_EQ(bar.value(), 0);
+    QTest::qWait(3 * step);
+    EXPECT_EQ(bar.value(), 0);
+    now += step;
     EXPECT_TRUE(QTest::qWaitFor([&] { return bar.value() == 70; }, 10000));
 }
 

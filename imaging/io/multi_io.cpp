@@ -229,6 +229,7 @@ void TImageKitMIO::AddFrame(const TBitmap& bitmap, const TIOParamsVals& record, 
 {
     if (!view_)
         return;
+    const TImageKitMView::THold hold(*view_);
     const int at = ImageCount();
     TIOParamsVals& mine = insertFrame(at);
     mine.Assign(record);

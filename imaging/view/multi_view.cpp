@@ -85,6 +85,7 @@ void TImageKitMView::DeleteImage(int n)
 
 void TImageKitMView::Clear()
 {
+    const THold hold(*this);
     deselect(false);
     while (!images_.empty())
         DeleteImage(ImageCount() - 1);

@@ -590,35 +590,47 @@ int64_t countOnes(const uint8_t* row, int64_t from, int64_t to)
     return n;
 }
 
-// Adds the area-weighted white of one 1-bit source row, times rowWeight, to each
-// destination column's sum. Pixels wholly inside a column all weigh the destination
-// size, so they are counted as a run; only the two at its ends are weighed apart.
-void addMonoRow(const uint8_t* s, const TAreaList& ax, int64_t fullWeight, int64_t rowWeight, int64_t* acc)
+// The area-weighted white of one 1-bit source row in each destination column. Pixels
+// wholly inside a column all weigh the destination size, so they are counted as a run;
+// only the two at its ends are weighed apart.
+void monoRowWhite(const uint8_t* s, const TAreaList& ax, int64_t fullWeight, std::vector<int64_t>& white)
 {
     const auto bit = [s](int x) { return (s[x >> 3] >> (7 - (x & 7))) & 1; };
-    const size_t dw = ax.start.size() - 1;
-    for (size_t i = 0; i < dw; ++i) {
+    for (size_t i = 0; i < white.size(); ++i) {
         const int first = ax.start[i], last = ax.start[i + 1] - 1;
-        if (last < first)
+        if (last < first) {
+            white[i] = 0;
             continue;
+        }
         const int x0 = ax.pixel[size_t(first)], x1 = ax.pixel[size_t(last)];
-        int64_t white = ax.weight[size_t(first)] * bit(x0);
+        int64_t w = ax.weight[size_t(first)] * bit(x0);
         if (last > first)
-            white += ax.weight[size_t(last)] * bit(x1) + fullWeight * countOnes(s, x0 + 1, x1);
-        acc[i] += white * rowWeight;
+            w += ax.weight[size_t(last)] * bit(x1) + fullWeight * countOnes(s, x0 + 1, x1);
+        white[i] = w;
     }
 }
 
-// The white of each destination pixel, in units of the source area (sw·sh·full).
+// The white of each destination pixel, in units of the source area (sw·sh·full). A
+// source row equal to the one before reuses its column sums: the rows of a fax page are
+// mostly repeats, so such a page costs a comparison a row.
 template <class Out> void monoAreaSums(const TBitmap& src, int dw, int dh, Out out)
 {
     const int sw = src.Width(), sh = src.Height();
+    const size_t rowBytes = size_t(sw + 7) / 8;
     const TAreaList ax = buildArea(dw, sw), ay = buildArea(dh, sh);
-    std::vector<int64_t> acc(static_cast<size_t>(dw));
+    std::vector<int64_t> acc(static_cast<size_t>(dw)), white(static_cast<size_t>(dw));
+    const uint8_t* summed = nullptr;  // the row `white` holds
     for (int y = 0; y < dh; ++y) {
         std::fill(acc.begin(), acc.end(), 0);
-        for (int k = ay.start[size_t(y)]; k < ay.start[size_t(y) + 1]; ++k)
-            addMonoRow(src.ScanLine(ay.pixel[size_t(k)]), ax, dw, ay.weight[size_t(k)], acc.data());
+        for (int k = ay.start[size_t(y)]; k < ay.start[size_t(y) + 1]; ++k) {
+            const uint8_t* row = src.ScanLine(ay.pixel[size_t(k)]);
+            if (!summed || (row != summed && std::memcmp(row, summed, rowBytes) != 0))
+                monoRowWhite(row, ax, dw, white);
+            summed = row;
+            const int64_t rowWeight = ay.weight[size_t(k)];
+            for (size_t i = 0; i < acc.size(); ++i)
+                acc[i] += white[i] * rowWeight;
+        }
         out(y, acc);
     }
 }

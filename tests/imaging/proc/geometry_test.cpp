@@ -12,6 +12,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -615,12 +616,21 @@ std::vector<double> monoShares(const TBitmap& src, int dw, int dh)
     return out;
 }
 
-TBitmap randomMono(int w, int h, unsigned seed, int whitePercent)
+// Random rows, each a repeat of the row before at `repeatPercent`, or a repeat but for
+// its last pixel as often.
+TBitmap randomMono(int w, int h, unsigned seed, int whitePercent, int repeatPercent = 0)
 {
     std::mt19937 rng(seed);
     TBitmap bmp(w, h, pf1bit);
     for (int y = 0; y < h; ++y) {
         uint8_t* p = bmp.ScanLine(y);
+        const int roll = int(rng() % 100);
+        if (y > 0 && roll < 2 * repeatPercent) {
+            std::memcpy(p, bmp.ScanLine(y - 1), size_t(w + 7) / 8);
+            if (roll >= repeatPercent)
+                p[(w - 1) >> 3] ^= uint8_t(0x80 >> ((w - 1) & 7));
+            continue;
+        }
         for (int x = 0; x < w; ++x)
             if (int(rng() % 100) < whitePercent)
                 p[x >> 3] |= uint8_t(0x80 >> (x & 7));
@@ -632,18 +642,20 @@ TBitmap randomMono(int w, int h, unsigned seed, int whitePercent)
 
 }  // namespace
 
-// 1-bit rows are reduced a word at a time; the result is the exact area share of every
-// pixel, whether the picture shrinks (runs spanning many words, ends inside a byte) or
-// grows, as the majority stretch and as grey.
+// 1-bit rows are reduced a word at a time, and a row equal to the one before reuses its
+// sums; the result is the exact area share of every pixel, whether the picture shrinks
+// (runs spanning many words, ends inside a byte) or grows, as the majority stretch and
+// as grey, also where rows repeat or differ only in their last pixel.
 TEST(MonoReduction, WordWiseSumsMatchPixelByPixelAreas)
 {
     const struct {
-        int sw, sh, dw, dh, white;
-    } rows[] = {{200, 7, 13, 3, 50}, {1000, 40, 7, 5, 90}, {131, 9, 130, 9, 50}, {64, 64, 64, 64, 30},
-                {9, 5, 40, 11, 50},  {517, 3, 1, 1, 60},   {70, 70, 3, 70, 10}};
+        int sw, sh, dw, dh, white, repeat;
+    } rows[] = {{200, 7, 13, 3, 50, 0},   {1000, 40, 7, 5, 90, 0}, {131, 9, 130, 9, 50, 0}, {64, 64, 64, 64, 30, 0},
+                {9, 5, 40, 11, 50, 0},    {517, 3, 1, 1, 60, 0},   {70, 70, 3, 70, 10, 0},  {333, 90, 17, 11, 50, 40},
+                {61, 40, 20, 57, 50, 45}, {8, 50, 3, 7, 50, 30}};
     for (const auto& r : rows) {
         SCOPED_TRACE(testing::Message() << r.sw << "x" << r.sh << " -> " << r.dw << "x" << r.dh);
-        const TBitmap src = randomMono(r.sw, r.sh, unsigned(r.sw * 7 + r.dw), r.white);
+        const TBitmap src = randomMono(r.sw, r.sh, unsigned(r.sw * 7 + r.dw), r.white, r.repeat);
         const std::vector<double> share = monoShares(src, r.dw, r.dh);
         const TBitmap grey = MonoAreaGrey(src, r.dw, r.dh);
         ASSERT_EQ(grey.PixelFormat(), pf24bit);

@@ -444,6 +444,42 @@ def all_tiff_rounds():
     put("tiff", "regress-many-pages.tif", tiff_chain([tiny_page(8)] * 1000))
 
 
+def fax_pages(count, own_strips):
+    """G4 pages of 16384 x 16384 pixels, each claiming 32 MiB as 1 bit: all share one
+    strip of 40 bytes, or each has its own (its count missing: it runs to the end)."""
+    strip = b"\xff" * 40
+    out = b"II*\0" + struct.pack("<I", 8 + (0 if own_strips else len(strip)))
+    if not own_strips:
+        out += strip
+    for i in range(count):
+        at = len(out)
+        entries = [long_(256, 16384), long_(257, 16384), short(259, 4), short(262, 0)]
+        strip_at = at + 2 + 12 * 5 + 4 if own_strips else 8
+        if not own_strips:
+            entries.append(long_(279, len(strip)))
+        entries.append(long_(273, strip_at))
+        nxt = at + 2 + 12 * len(entries) + 4 + (len(strip) if own_strips else 0)
+        out += struct.pack("<H", len(entries))
+        for tag, kind, n, value in sorted(entries, key=lambda e: e[0]):
+            out += struct.pack("<HHI", tag, kind, n) + value.ljust(4, b"\0")
+        out += struct.pack("<I", nxt if i + 1 < count else 0)
+        if own_strips:
+            out += strip
+    return out
+
+
+def all_fax_pages():
+    """Few bytes that claim huge fax pages, in every path that decodes them."""
+    shared = fax_pages(8, False)
+    own = fax_pages(9, True)
+    assert len(shared) < 1024 and len(own) < 1024
+    put("tiff", "regress-g4-huge-pages-shared-strip.tif", shared)
+    put("tiff", "regress-g4-huge-pages-own-strips.tif", own)
+    put("multi", "tiff-regress-g4-huge-pages-shared-strip.tif", bytes([0]) + shared)
+    put("multi", "tiff-regress-g4-huge-pages-own-strips.tif", bytes([0]) + own)
+    put("load_save", "tiff-regress-g4-huge-pages-shared-strip.tif", bytes([0]) + shared)
+
+
 def all_multi():
     """The first byte picks the format: even TIFF, odd GIF."""
     here = os.path.join(HERE, "corpus")
@@ -611,3 +647,4 @@ if __name__ == "__main__":
     all_option_slide_font()
     all_load_save()
     all_multi()
+    all_fax_pages()

@@ -11,27 +11,12 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KANDRIVEL_HEAP_HOOKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KANDRIVEL_HEAP_HOOKS 1
-#endif
-#endif
-#ifdef KANDRIVEL_HEAP_HOOKS
-// The sanitizer runtime's allocator interface (gcc ships no header for it).
-extern "C" {
-int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                              void (*free_hook)(const volatile void*));
-size_t __sanitizer_get_allocated_size(const volatile void* p);
-}
-#endif
+#include "common/heap_peak.h"
 
 using THarness = int (*)(const uint8_t*, size_t);
 
@@ -53,27 +38,10 @@ const TTarget kTargets[] = {
 };
 
 // Every file under 1 KiB stays within 64 MiB; larger ones get as much per KiB.
-constexpr int64_t kBytesPerKiB = int64_t(64) << 20;
+constexpr int64_t kBytesPerKiB = heaptest::kSmallFileHeap;
 // The goal is a second in a release build; the sanitized debug build is many times
 // slower and the machine may be busy, so only a runaway trips this.
 constexpr double kCpuSecondsLimit = 30.0;
-
-std::atomic<int64_t> live{0};
-std::atomic<int64_t> peak{0};
-
-#ifdef KANDRIVEL_HEAP_HOOKS
-void onMalloc(const volatile void*, size_t size)
-{
-    const int64_t now = live.fetch_add(int64_t(size)) + int64_t(size);
-    int64_t p = peak.load();
-    while (now > p && !peak.compare_exchange_weak(p, now)) {}
-}
-void onFree(const volatile void* ptr)
-{
-    if (ptr)
-        live.fetch_sub(int64_t(__sanitizer_get_allocated_size(ptr)));
-}
-#endif
 
 double cpuSeconds()
 {
@@ -108,9 +76,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no harness named %s\n", argv[1]);
         return 2;
     }
-#ifdef KANDRIVEL_HEAP_HOOKS
-    __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
-#endif
+    heaptest::Counted();
     int failures = 0, count = 0;
     for (int a = 2; a < argc; ++a) {
         for (const QString& file : inputsOf(QString::fromLocal8Bit(argv[a]))) {
@@ -124,12 +90,11 @@ int main(int argc, char** argv)
             const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
             // A first run fills the caches that live for the whole program (fonts).
             target->run(data, size_t(bytes.size()));
-            const int64_t base = live.load();
-            peak.store(base);
+            const heaptest::THeapPeak heap;
             const double t0 = cpuSeconds();
             target->run(data, size_t(bytes.size()));
             const double seconds = cpuSeconds() - t0;
-            const int64_t took = peak.load() - base;
+            const int64_t took = heap.Peak();
             const int64_t allowed = kBytesPerKiB * std::max<int64_t>(1, (bytes.size() + 1023) / 1024);
             ++count;
             if (took > allowed) {

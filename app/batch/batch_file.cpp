@@ -137,7 +137,9 @@ QStringList ReadFileList(const QString& path)
     if (f.size() > MaxNameListBytes)
         throw EReadError(
             ReasonText("Die Dateiliste \"%1\" ist zu groß.", "The file list \"%1\" is too large.").arg(path));
-    return SplitNameLines(f.read(MaxNameListBytes));
+    // What the file holds, not the most a list may hold: a read of the limit reserves
+    // all of it, 64 MiB for a list of a few names.
+    return SplitNameLines(f.read(f.size()));
 }
 
 void WriteFileList(const QString& path, const QStringList& names) { WriteFileSafely(path, JoinNameLines(names)); }

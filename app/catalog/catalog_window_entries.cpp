@@ -17,6 +17,7 @@
 #include "imaging/io/jpeg/jpeg.h"
 #include "imaging/kit/image_kit.h"
 #include "imaging/proc/geometry.h"
+#include "imaging/proc/resample.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/rounding.h"
 #include "platform/ui/application.h"
@@ -76,6 +77,23 @@ QSize thumbSides(int w, int h)
     if (h < w)
         return {side, std::max(1, Round(double(h) * side / w))};
     return {std::max(1, Round(double(w) * side / h)), side};
+}
+
+// The thumbnail of a 1-bit page is made from a 24-bit copy while that copy stays
+// within what the file may take (64 MiB a KiB, half of it for the copy): real pages
+// keep their thumbnails to the byte. A page that claims more than its bytes could fill,
+// such as a fax page of 16 K × 16 K pixels in a few bytes (768 MiB as 24 bits), is
+// first reduced to grey at the JPEG decode side, from its 1-bit rows.
+void reduceMonoPage(TBitmap& bitmap, int side, int64_t fileBytes)
+{
+    constexpr int64_t kCopyBytesPerKiB = int64_t(32) << 20;
+    const int w = bitmap.Width(), h = bitmap.Height();
+    if (bitmap.PixelFormat() != pf1bit || std::max(w, h) <= side ||
+        int64_t(w) * h * 3 <= kCopyBytesPerKiB * std::max<int64_t>(1, (fileBytes + 1023) / 1024))
+        return;
+    const int sw = w >= h ? side : std::max(1, Round(double(w) * side / h));
+    const int sh = w >= h ? std::max(1, Round(double(h) * side / w)) : side;
+    bitmap.Assign(MonoAreaGrey(bitmap, sw, sh));
 }
 
 // Scales a picture decoded ahead, on its worker, as makeThumb scales one it loads: from
@@ -149,6 +167,7 @@ bool Tkataform::makeThumb(const QString& path, TBitmap& thumb, TCatalogEntry& en
         c->Brush.Color = workKit->Background();
         c->FillRect(TRect(0, 0, ThumbSize, ThumbSize));
     } else {
+        reduceMonoPage(*bmp, kThumbDecodeSide, entry.Size);
         bmp->SetPixelFormat(pf24bit);
         // The thumbnail's proportions come from the picture's own size, also when it
         // was decoded reduced (the reduced sides are rounded up).

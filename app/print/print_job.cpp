@@ -12,6 +12,7 @@
 #include "app/util/cancellable_work.h"
 #include "app/util/stopwatch.h"
 #include "imaging/kit/image_kit.h"
+#include "imaging/proc/resample.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/print/printer.h"
@@ -32,10 +33,37 @@
 #include <optional>
 #include <utility>
 
+namespace {
+
+// A whole 1-bit picture larger than the device pixels it lands on, reduced to them by
+// the majority of each area, its rows read a word at a time: a fax page claiming 16 K ×
+// 16 K pixels in a few bytes would otherwise be copied and packed whole into the print
+// (64 MiB more), where the device can show no more than its own pixels.
+TBitmap monoAtDeviceSize(const QPainter& painter, const QRect& target, const TBitmap& bitmap, const TRect& source)
+{
+    if (bitmap.PixelFormat() != pf1bit || source != TRect())
+        return TBitmap();
+    const QRect device = painter.deviceTransform().mapRect(target);
+    if (device.width() <= 0 || device.height() <= 0 || device.width() >= bitmap.Width() ||
+        device.height() >= bitmap.Height())
+        return TBitmap();
+    TBitmap reduced(device.width(), device.height(), pf1bit);
+    HalftoneStretch(bitmap, reduced);
+    return reduced;
+}
+
+}  // namespace
+
 void DrawPicture(QPainter& painter, const TRect& dest, const TBitmap& bitmap, const TRect& source)
 {
     if (dest.Width() <= 0 || dest.Height() <= 0 || bitmap.Empty())
         return;
+    const TBitmap reduced =
+        monoAtDeviceSize(painter, QRect(dest.Left, dest.Top, dest.Width(), dest.Height()), bitmap, source);
+    if (!reduced.Empty()) {
+        DrawPicture(painter, dest, reduced, TRect());
+        return;
+    }
     const QImage& img = bitmap.Image();
     const bool sharp = img.format() == QImage::Format_Mono || img.format() == QImage::Format_MonoLSB ||
                        img.format() == QImage::Format_Indexed8;

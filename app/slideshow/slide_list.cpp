@@ -36,7 +36,9 @@ QStringList ReadSlideList(const QString& fileName)
     if (f.size() > MaxNameListBytes)
         throw EReadError(
             ReasonText("%1 ist für eine Diashow-Liste zu groß", "%1 is too large for a slide list").arg(fileName));
-    return SplitNameLines(f.read(MaxNameListBytes));
+    // What the file holds, not the most a list may hold: a read of the limit reserves
+    // all of it, 64 MiB for a list of a few names.
+    return SplitNameLines(f.read(f.size()));
 }
 
 void WriteSlideList(const QString& fileName, const QStringList& files)

@@ -2,6 +2,7 @@
 #include "imaging/dialogs/multi_preview_loader.h"
 
 #include "imaging/io/io_params.h"
+#include "imaging/proc/resample.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 
@@ -31,8 +32,9 @@ namespace {
 
 // A frame larger than the box shrinks to fit it, keeping its aspect, by averaging the
 // block of pixels behind each new one, row by row: no full-size copy of another pixel
-// layout is made (a page of 1-bit pixels becomes grey on the way, which reads better
-// than dropped pixels).
+// layout is made. A page of 1-bit pixels becomes grey on the way, which reads better
+// than dropped pixels; its rows are counted a word at a time, so that a page claiming
+// a huge size in a few bytes costs no more than its bytes and the box.
 void reduceToBox(TBitmap& bitmap, int boxWidth, int boxHeight)
 {
     if (boxWidth <= 0 || boxHeight <= 0 || bitmap.Empty() ||
@@ -43,7 +45,10 @@ void reduceToBox(TBitmap& bitmap, int boxWidth, int boxHeight)
     const int sw = bitmap.Width(), sh = bitmap.Height();
     const double scale = std::min(double(boxWidth) / sw, double(boxHeight) / sh);
     const int dw = std::max(1, int(sw * scale)), dh = std::max(1, int(sh * scale));
-    const bool mono = bitmap.PixelFormat() == pf1bit;
+    if (bitmap.PixelFormat() == pf1bit) {
+        bitmap = MonoAreaGrey(bitmap, dw, dh);
+        return;
+    }
     TBitmap small(dw, dh, pf24bit);
     std::vector<uint64_t> sum(size_t(dw) * 3);
     std::vector<int> columnAt(static_cast<size_t>(sw));
@@ -58,16 +63,9 @@ void reduceToBox(TBitmap& bitmap, int boxWidth, int boxHeight)
             const uint8_t* row = bitmap.ScanLine(y);
             for (int x = 0; x < sw; ++x) {
                 uint64_t* s = &sum[size_t(columnAt[size_t(x)]) * 3];
-                if (mono) {
-                    const uint64_t v = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-                    s[0] += v;
-                    s[1] += v;
-                    s[2] += v;
-                } else {
-                    s[0] += row[3 * x];
-                    s[1] += row[3 * x + 1];
-                    s[2] += row[3 * x + 2];
-                }
+                s[0] += row[3 * x];
+                s[1] += row[3 * x + 1];
+                s[2] += row[3 * x + 2];
                 ++count[size_t(columnAt[size_t(x)])];
             }
         }

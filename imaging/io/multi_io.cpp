@@ -1,6 +1,7 @@
 // Loading and saving every frame of a multi-image file through a multi-image view.
 #include "imaging/io/multi_io.h"
 
+#include "imaging/common/msg_tables.h"
 #include "imaging/io/gif/gif.h"
 #include "imaging/io/tiff/tiff.h"
 #include "imaging/view/multi_view.h"
@@ -56,12 +57,14 @@ void TImageKitMIO::syncWithView()
     } else {
         return;
     }
-    renumber();
+    // Only the records from the change on move: a load that appends costs no pass
+    // over the records before.
+    renumber(std::max(n, 0));
 }
 
-void TImageKitMIO::renumber()
+void TImageKitMIO::renumber(int from)
 {
-    for (size_t i = 0; i < records_.size(); ++i) {
+    for (size_t i = size_t(std::max(from, 0)); i < records_.size(); ++i) {
         records_[i]->GifImageIndex = int(i);
         records_[i]->TiffImageIndex = int(i);
     }
@@ -102,70 +105,91 @@ void TImageKitMIO::LoadFromFile(const QString& fileName)
     }
 }
 
-// The frame loop of GIF and TIFF: read(record, i, bitmap, progress) reads frame i and
-// returns the file's frame count. A frame that fails leaves no empty image behind; the
-// frames before it stay.
-template <class ReadFrame> void TImageKitMIO::loadFrames(TStream& stream, ReadFrame read)
-{
-    if (!view_)
-        return;
-    int at = std::max(view_->SelectedImage(), 0);
-    const int64_t start = stream.Position();
-    int count = 1;
-    fileFrames_ = 0;
-    for (int i = 0; i < count; ++i) {
-        stream.SetPosition(start);
-        TIOParamsVals& record = insertFrame(at);
-        TBitmap bitmap;
-        TProgressRec rec;  // no progress of the reader's own, never aborted
-        try {
-            count = read(record, i, bitmap, rec);
-        } catch (...) {
-            view_->DeleteImage(at);
-            throw;
-        }
-        if (count <= 0) {
-            view_->DeleteImage(at);
-            break;
-        }
-        fileFrames_ = count;
-        view_->SetImage(at, &bitmap);
-        progress(i, count);
-        ++at;
-    }
-    view_->Update();
-    view_->ImageChanged();
-}
-
 struct TMultiFrameReader::Walk {
     TGifFrames gif;
     TTiffPages tiff;
 };
 
-TMultiFrameReader::TMultiFrameReader(TStream& stream, int64_t start, uint8_t fileType)
-    : stream_(stream), start_(start), fileType_(fileType)
-{}
+namespace {
+
+// The frames of one file together hold at most this much a KiB of the file (however
+// few its bytes, the first frame always loads as an open would load it). Frames may
+// share their data, so each passing the readers' own rules says nothing of the sum; a
+// load holds them all beside a frame being packed or decoded, and the whole must stay
+// within 64 MiB a KiB.
+constexpr int64_t kHeldBytesPerKiB = int64_t(24) << 20;
+
+}  // namespace
+
+TMultiFrameReader::TMultiFrameReader(TStream& stream, int64_t start, uint8_t fileType, TMsgLanguage language)
+    : stream_(stream), start_(start), fileType_(fileType), language_(language)
+{
+    const int64_t bytes = std::max<int64_t>(stream.Size() - start, 0);
+    budget_ = kHeldBytesPerKiB * std::max<int64_t>(1, (bytes + 1023) / 1024);
+}
 
 TMultiFrameReader::~TMultiFrameReader() = default;
 
+void TMultiFrameReader::walk()
+{
+    if (walk_)
+        return;
+    auto walk = std::make_unique<Walk>();
+    stream_.SetPosition(start_);
+    if (fileType_ == ioGIF)
+        walk->gif = WalkGIFFrames(stream_);
+    else
+        walk->tiff = WalkTIFFPages(stream_);
+    walk_ = std::move(walk);
+}
+
+void TMultiFrameReader::admit(int i, int64_t bytes)
+{
+    if (i == claimed_)
+        return;
+    if (frames_ > 0 && held_ + bytes > budget_) {
+        const bool german = MsgColumn(language_) == msGerman;
+        throw EInvalidGraphic(
+            (german ? QStringLiteral("Die Seiten der Datei beanspruchen zusammen mehr Speicher, als ihre %1 Bytes "
+                                     "beschreiben können; ab Seite %2 wurde nichts geladen.")
+                    : QStringLiteral("The pages of the file together claim more memory than its %1 bytes can "
+                                     "describe; nothing was loaded from page %2 on."))
+                .arg(std::max<int64_t>(stream_.Size() - start_, 0))
+                .arg(i + 1));
+    }
+    held_ += bytes;
+    claimed_ = i;
+    ++frames_;
+}
+
+bool TMultiFrameReader::Claim(int i, const TIOParamsVals& record)
+{
+    walk();
+    if (fileType_ == ioGIF)
+        return true;  // a GIF frame is weighed once decoded: its size follows its own bytes
+    if (i == claimed_)
+        return true;
+    stream_.SetPosition(start_);
+    const int64_t bytes = TIFFPageBytes(stream_, walk_->tiff, i, record);
+    if (bytes <= 0)
+        return false;
+    admit(i, bytes);
+    return true;
+}
+
 int TMultiFrameReader::Read(int i, TBitmap& bitmap, TIOParamsVals& record, TMultiFrame& frame)
 {
-    if (!walk_) {
-        auto walk = std::make_unique<Walk>();
-        stream_.SetPosition(start_);
-        if (fileType_ == ioGIF)
-            walk->gif = WalkGIFFrames(stream_);
-        else
-            walk->tiff = WalkTIFFPages(stream_);
-        walk_ = std::move(walk);
-    }
+    walk();
     stream_.SetPosition(start_);
     TProgressRec rec;  // no progress of the reader's own, never aborted
     if (fileType_ == ioGIF) {
         record.GifImageIndex = i;
-        const int count = ReadGIFFrame(stream_, walk_->gif, i, bitmap, record, rec);
+        TBitmap decoded;
+        const int count = ReadGIFFrame(stream_, walk_->gif, i, decoded, record, rec);
         if (count <= 0 || i >= count)
             return 0;
+        admit(i, int64_t(decoded.BytesPerLine()) * decoded.Height());
+        bitmap = decoded;
         if (record.GifDelayTime > 0)
             frame.Delay = record.GifDelayTime * 10;
         frame.HasBackground = true;
@@ -174,6 +198,9 @@ int TMultiFrameReader::Read(int i, TBitmap& bitmap, TIOParamsVals& record, TMult
         return count;
     }
     record.TiffImageIndex = i;
+    if (!Claim(i, record))
+        return 0;
+    stream_.SetPosition(start_);
     const int count = ReadTIFFPage(stream_, walk_->tiff, i, bitmap, record, rec);
     if (count <= 0 || i >= count)
         return 0;
@@ -203,6 +230,7 @@ void TImageKitMIO::AddFrame(const TBitmap& bitmap, const TIOParamsVals& record, 
 {
     if (!view_)
         return;
+    const TImageKitMView::THold hold(*view_);
     const int at = ImageCount();
     TIOParamsVals& mine = insertFrame(at);
     mine.Assign(record);
@@ -215,16 +243,43 @@ void TImageKitMIO::LoadFromStreamGIF(TStream& stream) { loadStreamFrames(stream,
 
 void TImageKitMIO::LoadFromStreamTIFF(TStream& stream) { loadStreamFrames(stream, ioTIFF); }
 
+// The frame loop of GIF and TIFF. A frame that fails leaves no empty image behind; the
+// frames before it stay. The view is laid out once, when the load ends.
 void TImageKitMIO::loadStreamFrames(TStream& stream, uint8_t fileType)
 {
+    if (!view_)
+        return;
     TMultiFrame frame;
-    TMultiFrameReader reader(stream, stream.Position(), fileType);
-    loadFrames(stream, [&](TIOParamsVals& record, int i, TBitmap& bitmap, TProgressRec&) {
-        const int count = reader.Read(i, bitmap, record, frame);
-        if (count > 0)
-            setFrame(view_->SelectedImage(), frame, record);
-        return count;
-    });
+    TMultiFrameReader reader(stream, stream.Position(), fileType, MsgLanguage);
+    {
+        const TImageKitMView::THold hold(*view_);
+        int at = std::max(view_->SelectedImage(), 0);
+        fileFrames_ = 0;
+        for (int i = 0, count = 1; i < count; ++i) {
+            // The frame's size is weighed before it goes in: inserting it packs the
+            // frame before it, which for a moment takes that frame twice.
+            if (!reader.Claim(i, TIOParamsVals()))
+                break;
+            TIOParamsVals& record = insertFrame(at);
+            TBitmap bitmap;
+            try {
+                count = reader.Read(i, bitmap, record, frame);
+            } catch (...) {
+                view_->DeleteImage(at);
+                throw;
+            }
+            if (count <= 0) {
+                view_->DeleteImage(at);
+                break;
+            }
+            fileFrames_ = count;
+            setFrame(at, frame, record);
+            view_->SetImage(at, &bitmap);
+            progress(i, count);
+            ++at;
+        }
+    }
+    view_->ImageChanged();
 }
 
 void TImageKitMIO::LoadFromFileAVI(const QString& fileName)
@@ -235,6 +290,7 @@ void TImageKitMIO::LoadFromFileAVI(const QString& fileName)
     fileFrames_ = video.FrameCount();
     const int count = std::min(fileFrames_, std::max(VideoFrameLimit, 0));
     const int interval = AviFrameInterval(video.Rate(), video.Scale());
+    const TImageKitMView::THold hold(*view_);
     int at = std::max(view_->SelectedImage(), 0);
     for (int i = 0; i < count; ++i) {
         TIOParamsVals& record = insertFrame(at);

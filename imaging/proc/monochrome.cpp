@@ -74,20 +74,23 @@ void ConvertToBWThreshold(TBitmap& bitmap, int threshold, TObject* sender, const
     bitmap.Assign(mono);
 }
 
+void ExpandMonoRow(const uint8_t* source, uint8_t* destination, int width)
+{
+    const int whole = width / 8, rest = width % 8;
+    for (int i = 0; i < whole; ++i, destination += 24)
+        std::memcpy(destination, MonoExpandTable.entry[source[i]], 24);
+    if (rest > 0)
+        std::memcpy(destination, MonoExpandTable.entry[source[whole]], size_t(rest * 3));
+}
+
 void MonochromeTo24Bit(const TBitmap& source, TBitmap& destination, TObject* sender, const TProgressEvent& progress)
 {
     if (source.PixelFormat() != pf1bit)
         return;
     const int w = source.Width(), h = source.Height();
     TBitmap out(std::max(w, 0), std::max(h, 0), pf24bit);
-    const int whole = w / 8, rest = w % 8;
     for (int y = 0; y < h; ++y) {
-        const uint8_t* s = source.ScanLine(y);
-        uint8_t* d = out.ScanLine(y);
-        for (int i = 0; i < whole; ++i, d += 24)
-            std::memcpy(d, MonoExpandTable.entry[s[i]], 24);
-        if (rest)
-            std::memcpy(d, MonoExpandTable.entry[s[whole]], size_t(rest * 3));
+        ExpandMonoRow(source.ScanLine(y), out.ScanLine(y), w);
         ReportRows(sender, progress, y + 1, h);
     }
     destination.Assign(out);

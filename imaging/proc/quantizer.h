@@ -88,6 +88,8 @@ inline void ConvertToBWOrdered(TBitmap& bitmap, TObject* sender = nullptr, const
 void ConvertToBWThreshold(TBitmap& bitmap, int threshold, TObject* sender = nullptr,
                           const TProgressEvent& progress = {});
 
+// One 1-bit row of `width` pixels as 24-bit: 0 black, 1 white.
+void ExpandMonoRow(const uint8_t* source, uint8_t* destination, int width);
 // 1-bit → 24-bit: 0 black, 1 white; the source's colour table is not consulted.
 void MonochromeTo24Bit(const TBitmap& source, TBitmap& destination, TObject* sender = nullptr,
                        const TProgressEvent& progress = {});

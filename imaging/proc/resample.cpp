@@ -572,32 +572,84 @@ void areaStretch(const TBitmap& src, TBitmap& dst)
     });
 }
 
-void majorityStretch(const TBitmap& src, TBitmap& dst)
+// Set bits [from, to) of a row whose leftmost pixel is the top bit: whole bytes are
+// counted eight at a time, so a row costs in step with its bytes, not its pixels.
+int64_t countOnes(const uint8_t* row, int64_t from, int64_t to)
 {
-    const int sw = src.Width(), sh = src.Height(), dw = dst.Width(), dh = dst.Height();
+    if (from >= to)
+        return 0;
+    int64_t b0 = from >> 3;
+    const int64_t b1 = (to - 1) >> 3;
+    const auto head = uint8_t(0xFF >> (from & 7)), tail = uint8_t(0xFF << (7 - ((to - 1) & 7)));
+    if (b0 == b1)
+        return __builtin_popcount(unsigned(row[b0] & head & tail));
+    int64_t n = __builtin_popcount(unsigned(row[b0++] & head)) + __builtin_popcount(unsigned(row[b1] & tail));
+    for (; b0 + 8 <= b1; b0 += 8) {
+        uint64_t word;
+        std::memcpy(&word, row + b0, sizeof word);
+        n += __builtin_popcountll(word);
+    }
+    for (; b0 < b1; ++b0)
+        n += __builtin_popcount(row[b0]);
+    return n;
+}
+
+// The area-weighted white of one 1-bit source row in each destination column. Pixels
+// wholly inside a column all weigh the destination size, so they are counted as a run;
+// only the two at its ends are weighed apart.
+void monoRowWhite(const uint8_t* s, const TAreaList& ax, int64_t fullWeight, std::vector<int64_t>& white)
+{
+    const auto bit = [s](int x) { return (s[x >> 3] >> (7 - (x & 7))) & 1; };
+    for (size_t i = 0; i < white.size(); ++i) {
+        const int first = ax.start[i], last = ax.start[i + 1] - 1;
+        if (last < first) {
+            white[i] = 0;
+            continue;
+        }
+        const int x0 = ax.pixel[size_t(first)], x1 = ax.pixel[size_t(last)];
+        int64_t w = ax.weight[size_t(first)] * bit(x0);
+        if (last > first)
+            w += ax.weight[size_t(last)] * bit(x1) + fullWeight * countOnes(s, x0 + 1, x1);
+        white[i] = w;
+    }
+}
+
+// The white of each destination pixel, in units of the source area (sw·sh·full). A
+// source row equal to the one before reuses its column sums: the rows of a fax page are
+// mostly repeats, so such a page costs a comparison a row.
+template <class Out> void monoAreaSums(const TBitmap& src, int dw, int dh, Out out)
+{
+    const int sw = src.Width(), sh = src.Height();
+    const size_t rowBytes = size_t(sw + 7) / 8;
     const TAreaList ax = buildArea(dw, sw), ay = buildArea(dh, sh);
-    std::vector<int64_t> acc(static_cast<size_t>(dw));
-    const int64_t area = int64_t(sw) * sh;
+    std::vector<int64_t> acc(static_cast<size_t>(dw)), white(static_cast<size_t>(dw));
+    const uint8_t* summed = nullptr;  // the row `white` holds
     for (int y = 0; y < dh; ++y) {
         std::fill(acc.begin(), acc.end(), 0);
         for (int k = ay.start[size_t(y)]; k < ay.start[size_t(y) + 1]; ++k) {
-            const uint8_t* s = src.ScanLine(ay.pixel[size_t(k)]);
-            for (int i = 0; i < dw; ++i) {
-                int64_t white = 0;
-                for (int m = ax.start[size_t(i)]; m < ax.start[size_t(i) + 1]; ++m) {
-                    const int x = ax.pixel[size_t(m)];
-                    if (s[x >> 3] & (0x80 >> (x & 7)))
-                        white += ax.weight[size_t(m)];
-                }
-                acc[size_t(i)] += white * ay.weight[size_t(k)];
-            }
+            const uint8_t* row = src.ScanLine(ay.pixel[size_t(k)]);
+            if (!summed || (row != summed && std::memcmp(row, summed, rowBytes) != 0))
+                monoRowWhite(row, ax, dw, white);
+            summed = row;
+            const int64_t rowWeight = ay.weight[size_t(k)];
+            for (size_t i = 0; i < acc.size(); ++i)
+                acc[i] += white[i] * rowWeight;
         }
+        out(y, acc);
+    }
+}
+
+void majorityStretch(const TBitmap& src, TBitmap& dst)
+{
+    const int dw = dst.Width();
+    const int64_t area = int64_t(src.Width()) * src.Height();
+    monoAreaSums(src, dw, dst.Height(), [&](int y, const std::vector<int64_t>& acc) {
         uint8_t* d = dst.ScanLine(y);
         std::memset(d, 0, size_t(dst.BytesPerLine()));
         for (int i = 0; i < dw; ++i)
             if (2 * acc[size_t(i)] >= area)
                 d[i >> 3] |= uint8_t(0x80 >> (i & 7));
-    }
+    });
 }
 
 }  // namespace
@@ -687,4 +739,18 @@ void HalftoneStretch(const TBitmap& source, TBitmap& destination)
     TBitmap out(dw, dh, pf24bit);
     areaStretch(src, out);
     destination.Assign(out);
+}
+
+TBitmap MonoAreaGrey(const TBitmap& source, int width, int height)
+{
+    if (source.Empty() || source.PixelFormat() != pf1bit || width <= 0 || height <= 0)
+        return TBitmap();
+    TBitmap out(width, height, pf24bit);
+    const int64_t area = int64_t(source.Width()) * source.Height();
+    monoAreaSums(source, width, height, [&](int y, const std::vector<int64_t>& acc) {
+        uint8_t* d = out.ScanLine(y);
+        for (int i = 0; i < width; ++i)
+            d[3 * i] = d[3 * i + 1] = d[3 * i + 2] = uint8_t((acc[size_t(i)] * 255 + area / 2) / area);
+    });
+    return out;
 }

@@ -36,3 +36,9 @@ TBitmap ZoomResample(const TBitmap& source, int width, int height, TResampleFilt
 // 1-bit by majority of that area (ties white). destination takes the source's
 // format (1-bit stays 1-bit, anything else becomes 24-bit).
 void HalftoneStretch(const TBitmap& source, TBitmap& destination);
+
+// A 1-bit picture as 24-bit grey of width × height, each pixel the share of white in
+// the source area it covers (exact areas, as the stretch above weighs them). The rows
+// are read a word at a time: no 24-bit copy of the source is made, and a large page
+// costs time in step with its bytes. Empty for another format or an empty size.
+TBitmap MonoAreaGrey(const TBitmap& source, int width, int height);

@@ -42,6 +42,7 @@ TImageKitMView::~TImageKitMView()
 
 void TImageKitMView::InsertImage(int n)
 {
+    const THold hold(*this);
     SetPlaying(false);
     n = std::clamp(n, 0, ImageCount());
     Image im;
@@ -84,6 +85,7 @@ void TImageKitMView::DeleteImage(int n)
 
 void TImageKitMView::Clear()
 {
+    const THold hold(*this);
     deselect(false);
     while (!images_.empty())
         DeleteImage(ImageCount() - 1);
@@ -321,6 +323,7 @@ int TImageKitMView::ColumnCount() const
 
 void TImageKitMView::layout()
 {
+    ++layouts_;
     const int columns = ColumnCount();
     int column = 0, row = 0, maxX = 0, maxY = 0;
     for (Image& im : images_) {
@@ -347,8 +350,21 @@ void TImageKitMView::maxViewXY(int& mx, int& my) const
     my = std::max(extentH_ - ClientHeight(), 0);
 }
 
+TImageKitMView::THold::THold(TImageKitMView& view) : view_(view) { ++view_.holds_; }
+
+TImageKitMView::THold::~THold()
+{
+    if (--view_.holds_ == 0 && view_.updateDue_)
+        view_.Update();
+}
+
 void TImageKitMView::Update()
 {
+    if (holds_ > 0) {
+        updateDue_ = true;
+        return;
+    }
+    updateDue_ = false;
     // Showing or hiding a bar changes the client size and calls back in here.
     if (inLayout_) {
         Invalidate();

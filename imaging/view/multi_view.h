@@ -78,7 +78,21 @@ public:
     int LastChangeIndex() const { return lastChangeIndex_; }
 
     // ---- layout and scrolling (multi_view.cpp) ----
+    // While a hold lives, Update only notes that it is due; the last hold to end lays
+    // the view out once. A load of many images takes one layout, not one an image.
+    class THold {
+    public:
+        explicit THold(TImageKitMView& view);
+        ~THold();
+        THold(const THold&) = delete;
+        THold& operator=(const THold&) = delete;
+
+    private:
+        TImageKitMView& view_;
+    };
     void Update() override;
+    // How often the cells were laid out, for counting work.
+    int64_t LayoutCount() const { return layouts_; }
     void SetBackground(TColor color) override;
     int ViewX() const { return viewX_; }
     int ViewY() const { return viewY_; }
@@ -209,5 +223,8 @@ private:
     int savedSelected_ = -1;
     int lastChange_ = 0, lastChangeIndex_ = 0;
     bool inLayout_ = false;
+    int holds_ = 0;
+    bool updateDue_ = false;
+    int64_t layouts_ = 0;
     QRegion drawnCells_;  // cells painted so far in the running PaintTo
 };

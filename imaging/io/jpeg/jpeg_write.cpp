@@ -128,15 +128,13 @@ void WriteJPEGStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TP
 {
     if (bitmap.Empty())
         throw EInvalidGraphic(ReasonText("JPEG nicht erkannt - leeres Bild", "Unrecognized JPeg - empty image"));
-    // A 1-bit image goes through a 24-bit copy; so does any format the rows of which
-    // are not blue, green, red (the caller normally converts those first).
+    // A 1-bit image is expanded a row at a time: a fax page that claims 16 K × 16 K
+    // pixels would take 768 MiB as a 24-bit copy. Any format the rows of which are not
+    // blue, green, red goes through a 24-bit copy (the caller normally converts those).
     std::unique_ptr<TBitmap> temp;
     const TBitmap* source = &bitmap;
-    if (bitmap.PixelFormat() == pf1bit) {
-        temp = std::make_unique<TBitmap>();
-        MonochromeTo24Bit(bitmap, *temp);
-        source = temp.get();
-    } else if (bitmap.PixelFormat() != pf24bit) {
+    const bool mono = bitmap.PixelFormat() == pf1bit;
+    if (!mono && bitmap.PixelFormat() != pf24bit) {
         temp = std::make_unique<TBitmap>(bitmap);
         temp->SetPixelFormat(pf24bit);
         source = temp.get();
@@ -179,11 +177,16 @@ void WriteJPEGStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TP
         raise(*ctx);
 
     std::vector<JSAMPLE> cmykRow(s.cmykInput ? size_t(width) * 4 : 0);
+    std::vector<uint8_t> monoRow(mono ? size_t(width) * 3 : 0);
     progress.val = 0;
     progress.per1 = 100.0 / height;
     bool aborted = false;
     for (int y = 0; y < height; ++y) {
         const uint8_t* line = source->ScanLine(y);
+        if (mono) {
+            ExpandMonoRow(line, monoRow.data(), width);
+            line = monoRow.data();
+        }
         JSAMPROW row;
         if (s.cmykInput) {
             BGRToCMYK(line, cmykRow.data(), width);

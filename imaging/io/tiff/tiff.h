@@ -31,6 +31,9 @@ TTiffPages WalkTIFFPages(TStream& stream);
 // ReadTIFFStream reads image TiffImageIndex; returns the number of images.
 int ReadTIFFPage(TStream& stream, const TTiffPages& pages, int index, TBitmap& bitmap, TIOParamsVals& params,
                  TProgressRec& progress);
+// The bytes the bitmap of image `index` would take, once the page passed every check
+// that reading it makes (refusals raise as the read would); 0 for no such image.
+int64_t TIFFPageBytes(TStream& stream, const TTiffPages& pages, int index, const TIOParamsVals& params);
 // Writes the bitmap as a new file at the stream's position (insert false), or inserts it
 // at image params.TiffImageIndex of the TIFF that begins there (insert true; an empty
 // stream gets a new file). Returns the number of images afterwards.

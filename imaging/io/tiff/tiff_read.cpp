@@ -831,7 +831,30 @@ void storeParameters(const Image& im, const PageTags& t, TIOParamsVals& params)
     params.TiffYPos = t.yPos;
 }
 
+// What the page is and where its strips lie, with every check of its sizes made.
+Strips describePage(const TTiffFile& f, const TTiffIfd& ifd, const TIOParamsVals& params, Image& im)
+{
+    im.bigEndian = f.BigEndian;
+    describeImage(ifd, params, im);
+    readPalette(ifd, im);
+    return locateStrips(f, ifd, im);
+}
+
 }  // namespace
+
+int64_t TIFFPageBytes(TStream& stream, const TTiffPages& pages, int index, const TIOParamsVals& params)
+{
+    if (index < 0 || index >= int(pages.Offsets.size()))
+        return 0;
+    TTiffFile f;
+    OpenTiff(stream, f);
+    const TTiffIfd ifd(f, pages.Offsets[size_t(index)]);
+    Image im;
+    describePage(f, ifd, params, im);
+    // Rows as the bitmap lays them out: 32-bit aligned.
+    const int64_t bits = im.kind == kMono ? int64_t(im.width) : int64_t(im.width) * 24;
+    return (bits + 31) / 32 * 4 * im.height;
+}
 
 TTiffPages WalkTIFFPages(TStream& stream)
 {
@@ -855,10 +878,7 @@ int ReadTIFFPage(TStream& stream, const TTiffPages& pages, int index, TBitmap& b
     OpenTiff(stream, f);
     const TTiffIfd ifd(f, pages.Offsets[size_t(index)]);
     Image im;
-    im.bigEndian = f.BigEndian;
-    describeImage(ifd, params, im);
-    readPalette(ifd, im);
-    const Strips strips = locateStrips(f, ifd, im);
+    const Strips strips = describePage(f, ifd, params, im);
     QImage out = allocateBitmap(im);
     readRows(f, im, strips, out, progress);
     const PageTags tags = readPageTags(ifd);

@@ -8,6 +8,7 @@
 #include "controls/grid/kit_draw_grid.h"
 #include "app/app_test_util.h"
 #include "app/text/language.h"
+#include "common/heap_peak.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/parallel_for.h"
 #include "platform/core/streams.h"
@@ -1231,4 +1232,28 @@ TEST_F(CatalogWindowTest, ReloadAllNamesADeletedFileAndShowsItMissing)
     ASSERT_EQ(updated->Count(), 1);
     EXPECT_EQ(updated->Items[0].Text, k->Items[2].Text);
     EXPECT_TRUE(updated->Items[0].Thumb.Image() == k->Items[2].Thumb.Image());
+// A fax page of 16 K × 16 K pixels in a file under 1 KiB (768 MiB as 24 bits) gets its
+// thumbnail from its 1-bit rows: a white square, the entry keeping the page's size, and
+// adding it takes no more heap than a file under 1 KiB may.
+TEST_F(CatalogWindowTest, HugeFaxPageInAFewBytesMakesItsThumbnailWithinTheSmallFileBound)
+{
+    REQUIRE_HEAP_COUNT();
+    const QString path = dir_ + QStringLiteral("fax.tif");
+    ASSERT_TRUE(
+        QFile::copy(SourcePath(QStringLiteral("fuzz/corpus/tiff/regress-g4-huge-pages-shared-strip.tif")), path));
+    ASSERT_LT(QFileInfo(path).size(), 1024);
+    Tkataform* k = catalog();
+    heaptest::THeapPeak heap;
+    k->AddFiles({path});
+    EXPECT_LE(heap.Peak(), heaptest::kSmallFileHeap);
+    ASSERT_EQ(k->Count(), 1);
+    const TCatalogEntry e = k->Entry(0);
+    EXPECT_EQ(e.Width, 16384);
+    EXPECT_EQ(e.Height, 16384);
+    const TBitmap& t = k->Items[0].Thumb;
+    ASSERT_EQ(t.Width(), 100);
+    ASSERT_EQ(t.Height(), 100);
+    for (int y = 0; y < 100; y += 9)
+        for (int x = 0; x < 100; x += 7)
+            EXPECT_EQ(thumbPixel(*k, 0, x, y), clWhite) << x << "," << y;
 }

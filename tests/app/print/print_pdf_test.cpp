@@ -6,7 +6,10 @@
 #include "app/dialogs/dialog_test_util.h"
 #include "app/print/print_dialog.h"
 #include "controls/edits/spin_edit.h"
+#include "app/print/print_job.h"
 #include "app/print/print_layout.h"
+#include "common/heap_peak.h"
+#include "imaging/io/image_kit_io.h"
 #include "platform/core/streams.h"
 #include "platform/print/printer.h"
 #include "app/util/stopwatch.h"
@@ -16,6 +19,8 @@
 #include <QFileInfo>
 #include <QStatusBar>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -598,3 +603,40 @@ TEST(PrintRecord, EightyFourBytesAtTheirOffsets)
 }
 
 }  // namespace
+
+// A 1-bit page larger than the device pixels it is printed on goes in at those pixels,
+// reduced by the majority of each area a word at a time: a fax page claiming 16 K × 16 K
+// pixels in a few bytes takes no more to print than a small picture, and prints white.
+TEST(PrintPicture, HugeOneBitPageGoesInAtTheDevicesPixels)
+{
+    REQUIRE_HEAP_COUNT();
+    TBitmap page;
+    TImageKitIO io;
+    io.SetAttachedBitmap(&page);
+    io.LoadFromFile(SourcePath(QStringLiteral("fuzz/corpus/tiff/regress-g4-huge-pages-shared-strip.tif")));
+    ASSERT_EQ(page.PixelFormat(), pf1bit);
+    ASSERT_EQ(page.Width(), 16384);
+    TBitmap small(100, 100, pf1bit);
+    int64_t peak[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        const heaptest::THeapPeak heap;
+        {
+            QPdfWriter pdf(TempDir() + QStringLiteral("/picture%1.pdf").arg(k));
+            pdf.setResolution(300);
+            QPainter painter(&pdf);
+            DrawPicture(painter, TRect(0, 0, 2400, 2400), k ? page : small, TRect());
+        }
+        peak[k] = heap.Peak();
+    }
+    EXPECT_LE(peak[1], peak[0] + 4 * heaptest::kMiB) << peak[0] << " " << peak[1];
+    QImage shown(300, 200, QImage::Format_RGB32);
+    shown.fill(Qt::black);
+    {
+        QPainter painter(&shown);
+        DrawPicture(painter, TRect(0, 0, 200, 200), page, TRect());
+    }
+    for (int y = 0; y < 200; y += 9)
+        for (int x = 0; x < 200; x += 7)
+            EXPECT_EQ(shown.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+    EXPECT_EQ(shown.pixel(250, 100), qRgb(0, 0, 0));
+}

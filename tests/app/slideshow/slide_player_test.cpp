@@ -2,12 +2,15 @@
 #include "app/slideshow/slide_player.h"
 #include "app/slideshow/slide_list.h"
 #include "app/text/language.h"
+#include "common/heap_peak.h"
 #include "common/test_support.h"
 #include "imaging/kit/image_kit.h"
 #include "platform/core/streams.h"
 #include "platform/ui/dialogs.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -372,4 +375,32 @@ TEST_F(SlidePlayer, ClosingThePlayerWindowEndsTheShowsLoop)
     p.Execute();
     EXPECT_TRUE(p.Finished());
     EXPECT_EQ(p.Played().size(), 1);
+}
+
+// A fax page of 16 K × 16 K pixels in a file under 1 KiB is shown fitted to the window:
+// its 1-bit rows are reduced a word at a time, to a white page of the window's size,
+// and showing it takes no more heap than a file under 1 KiB may.
+TEST_F(SlidePlayer, HugeFaxPageInAFewBytesIsShownFittedWithinTheSmallFileBound)
+{
+    REQUIRE_HEAP_COUNT();
+    const QString fax = QDir(dir).filePath(QStringLiteral("fax.tif"));
+    ASSERT_TRUE(
+        QFile::copy(SourcePath(QStringLiteral("fuzz/corpus/tiff/regress-g4-huge-pages-shared-strip.tif")), fax));
+    ASSERT_LT(QFileInfo(fax).size(), 1024);
+    o.scaling = 1;
+    for (const int filter : {0, 1}) {
+        SCOPED_TRACE(filter);
+        o.filter = filter;
+        heaptest::THeapPeak heap;
+        Tdoslide& p = start({fax});
+        EXPECT_LE(heap.Peak(), heaptest::kSmallFileHeap);
+        ASSERT_EQ(p.Played(), QStringList{fax});
+        TBitmap* b = p.imageKit->Bitmap();
+        ASSERT_EQ(b->Width(), 200);
+        ASSERT_EQ(b->Height(), 200);
+        for (int y = 0; y < 200; y += 17)
+            for (int x = 0; x < 200; x += 11)
+                EXPECT_EQ(b->PixelColor(x, y), clWhite) << x << "," << y;
+        player.reset();
+    }
 }

@@ -3,9 +3,11 @@
 
 #include "imaging/io/multi_io.h"
 
+#include "common/heap_peak.h"
 #include "common/test_support.h"
 #include "imaging/io/gif/gif_test_coder.h"
 #include "imaging/io/io_oracle.h"
+#include "imaging/io/tiff/tiff.h"
 #include "imaging/view/multi_view.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/little_endian.h"
@@ -301,4 +303,98 @@ TEST(MultiIOLoad, AFrameIsHeldToItsOwnData)
     EXPECT_EQ(rig.view.ImageCount(), 2);
     rig.checkInStep();
     EXPECT_LT(bitmaps.bytes, int64_t(1) << 20);
+}
+
+namespace {
+
+QByteArray corpusFile(const char* name)
+{
+    QFile f(SourcePath(QStringLiteral("fuzz/corpus/tiff/") + QLatin1String(name)));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+}  // namespace
+
+// Fax pages of 16 K × 16 K pixels (32 MiB each) in a file under 1 KiB, sharing one
+// strip or each with its own: every page passes the reader's rules alone, but the pages
+// of one file together may hold no more than its bytes allow. The first page loads, the
+// second is refused before anything of it is made, in the user's language, and the
+// load stays within what a file under 1 KiB may take.
+TEST(MultiIOLoad, PagesTogetherAreHeldToTheFilesSize)
+{
+    REQUIRE_HEAP_COUNT();
+    const struct {
+        const char* file;
+        TMsgLanguage language;
+        const char* message;
+    } rows[] = {
+        {"regress-g4-huge-pages-shared-strip.tif", msEnglish,
+         "The pages of the file together claim more memory than its 672 bytes can describe; nothing was loaded "
+         "from page 2 on."},
+        {"regress-g4-huge-pages-own-strips.tif", msGerman,
+         "Die Seiten der Datei beanspruchen zusammen mehr Speicher, als ihre 962 Bytes beschreiben können; ab "
+         "Seite 2 wurde nichts geladen."},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.file);
+        const QByteArray bytes = corpusFile(r.file);
+        ASSERT_LT(bytes.size(), 1024);
+        TMemoryStream count(bytes);
+        ASSERT_GT(GetTIFFStreamImageCount(count), 1);
+        heaptest::THeapPeak heap;
+        {
+            Rig rig;
+            rig.mio.MsgLanguage = r.language;
+            TMemoryStream stream(bytes);
+            try {
+                rig.mio.LoadFromStreamTIFF(stream);
+                ADD_FAILURE() << "every page loaded";
+            } catch (const EInvalidGraphic& e) {
+                EXPECT_EQ(e.Message(), QString::fromUtf8(r.message));
+            }
+            ASSERT_EQ(rig.view.ImageCount(), 1);
+            rig.checkInStep();
+            EXPECT_EQ(rig.mio.Params(0)->Width, 16384);
+            TBitmap* page = rig.view.GetImageBitmap(0);
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->Height(), 16384);
+            EXPECT_EQ(page->PixelColor(8000, 12000), clWhite);
+            rig.view.ReleaseImageBitmap(0);
+        }
+        EXPECT_LE(heap.Peak(), heaptest::kSmallFileHeap);
+    }
+}
+
+// Loading n pages lays the view out once, not once a page, and each page of one pixel
+// takes a few hundred bytes, while loading and after: 8000 pages take the layouts of
+// 1000 and eight times their memory.
+TEST(MultiIOLoad, PagesCostInStepWithTheirCountAndPixels)
+{
+    REQUIRE_HEAP_COUNT();
+    int64_t layouts[2] = {}, held[2] = {};
+    const int pages[2] = {1000, 8000};
+    for (int k = 0; k < 2; ++k) {
+        const QByteArray file = tiffPages(pages[k]);
+        auto rig = std::make_unique<Rig>();
+        rig->view.Update();
+        const int64_t before = rig->view.LayoutCount();
+        heaptest::THeapPeak heap;
+        TMemoryStream stream(file);
+        rig->mio.LoadFromStreamTIFF(stream);
+        held[k] = heap.Held();
+        EXPECT_LE(heap.Peak() / pages[k], 2048) << heap.Peak();
+        ASSERT_EQ(rig->view.ImageCount(), pages[k]);
+        rig->checkInStep();
+        layouts[k] = rig->view.LayoutCount() - before;
+        // A user's insert lays out once more, however many pages there are.
+        const int64_t loaded = rig->view.LayoutCount();
+        rig->view.InsertImage(5);
+        EXPECT_LE(rig->view.LayoutCount() - loaded, 4);
+        rig->checkInStep();
+    }
+    EXPECT_GE(layouts[0], 1);
+    EXPECT_EQ(layouts[1], layouts[0]);
+    EXPECT_LE(held[1] / pages[1], 2048) << held[1];
+    EXPECT_LE(held[1], held[0] * 9) << held[0] << " " << held[1];
 }

@@ -12,6 +12,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -587,4 +588,90 @@ TEST(HalftoneStretch, WholeFactorShrinkMatchesPilReduce)
                     << f << ": " << x << "," << y;
             }
     }
+}
+
+namespace {
+
+// The white share of each destination pixel of a 1-bit source, pixel by pixel, with
+// the exact overlap of every source pixel: what the word-wise reductions must give.
+std::vector<double> monoShares(const TBitmap& src, int dw, int dh)
+{
+    const int sw = src.Width(), sh = src.Height();
+    std::vector<double> out(size_t(dw) * dh);
+    for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) {
+            int64_t white = 0;
+            for (int sy = int(int64_t(y) * sh / dh); sy < sh && int64_t(sy) * dh < int64_t(y + 1) * sh; ++sy) {
+                const int64_t oy = std::min<int64_t>(int64_t(y + 1) * sh, int64_t(sy + 1) * dh) -
+                                   std::max<int64_t>(int64_t(y) * sh, int64_t(sy) * dh);
+                for (int sx = int(int64_t(x) * sw / dw); sx < sw && int64_t(sx) * dw < int64_t(x + 1) * sw; ++sx) {
+                    const int64_t ox = std::min<int64_t>(int64_t(x + 1) * sw, int64_t(sx + 1) * dw) -
+                                       std::max<int64_t>(int64_t(x) * sw, int64_t(sx) * dw);
+                    if (ox > 0 && oy > 0 && (src.ScanLine(sy)[sx >> 3] & (0x80 >> (sx & 7))))
+                        white += ox * oy;
+                }
+            }
+            out[size_t(y) * dw + x] = double(white) / (double(sw) * sh);
+        }
+    return out;
+}
+
+// Random rows, each a repeat of the row before at `repeatPercent`, or a repeat but for
+// its last pixel as often.
+TBitmap randomMono(int w, int h, unsigned seed, int whitePercent, int repeatPercent = 0)
+{
+    std::mt19937 rng(seed);
+    TBitmap bmp(w, h, pf1bit);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* p = bmp.ScanLine(y);
+        const int roll = int(rng() % 100);
+        if (y > 0 && roll < 2 * repeatPercent) {
+            std::memcpy(p, bmp.ScanLine(y - 1), size_t(w + 7) / 8);
+            if (roll >= repeatPercent)
+                p[(w - 1) >> 3] ^= uint8_t(0x80 >> ((w - 1) & 7));
+            continue;
+        }
+        for (int x = 0; x < w; ++x)
+            if (int(rng() % 100) < whitePercent)
+                p[x >> 3] |= uint8_t(0x80 >> (x & 7));
+            else
+                p[x >> 3] &= uint8_t(~(0x80 >> (x & 7)));
+    }
+    return bmp;
+}
+
+}  // namespace
+
+// 1-bit rows are reduced a word at a time, and a row equal to the one before reuses its
+// sums; the result is the exact area share of every pixel, whether the picture shrinks
+// (runs spanning many words, ends inside a byte) or grows, as the majority stretch and
+// as grey, also where rows repeat or differ only in their last pixel.
+TEST(MonoReduction, WordWiseSumsMatchPixelByPixelAreas)
+{
+    const struct {
+        int sw, sh, dw, dh, white, repeat;
+    } rows[] = {{200, 7, 13, 3, 50, 0},   {1000, 40, 7, 5, 90, 0}, {131, 9, 130, 9, 50, 0}, {64, 64, 64, 64, 30, 0},
+                {9, 5, 40, 11, 50, 0},    {517, 3, 1, 1, 60, 0},   {70, 70, 3, 70, 10, 0},  {333, 90, 17, 11, 50, 40},
+                {61, 40, 20, 57, 50, 45}, {8, 50, 3, 7, 50, 30}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.sw << "x" << r.sh << " -> " << r.dw << "x" << r.dh);
+        const TBitmap src = randomMono(r.sw, r.sh, unsigned(r.sw * 7 + r.dw), r.white, r.repeat);
+        const std::vector<double> share = monoShares(src, r.dw, r.dh);
+        const TBitmap grey = MonoAreaGrey(src, r.dw, r.dh);
+        ASSERT_EQ(grey.PixelFormat(), pf24bit);
+        TBitmap majority(r.dw, r.dh, pf1bit);
+        HalftoneStretch(src, majority);
+        ASSERT_EQ(majority.PixelFormat(), pf1bit);
+        for (int y = 0; y < r.dh; ++y)
+            for (int x = 0; x < r.dw; ++x) {
+                const double s = share[size_t(y) * r.dw + x];
+                const uint8_t* g = grey.ScanLine(y) + 3 * x;
+                EXPECT_NEAR(g[0], s * 255, 0.5 + 1e-9) << x << "," << y;
+                EXPECT_TRUE(g[0] == g[1] && g[1] == g[2]);
+                const bool white = (majority.ScanLine(y)[x >> 3] >> (7 - (x & 7))) & 1;
+                EXPECT_EQ(white, s >= 0.5) << x << "," << y;
+            }
+    }
+    EXPECT_TRUE(MonoAreaGrey(randomImage(4, 4, 1), 2, 2).Empty());
+    EXPECT_TRUE(MonoAreaGrey(randomMono(4, 4, 1, 50), 0, 2).Empty());
 }

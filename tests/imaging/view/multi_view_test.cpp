@@ -355,3 +355,29 @@ TEST(MultiViewImages, StorageKeepsPixelsAndThumbnails)
         EXPECT_TRUE(v.ImageIsPacked(0));
     }
 }
+
+// Inserting, adding and clearing images lay the cells out a fixed number of times,
+// however many images the view holds.
+TEST(MultiViewLayout, ChangesLayOutOnceNotOnceAnImage)
+{
+    for (const int n : {10, 1000}) {
+        SCOPED_TRACE(n);
+        TImageKitMView view;
+        {
+            const TImageKitMView::THold hold(view);
+            for (int i = 0; i < n; ++i)
+                view.InsertImage(i);
+        }
+        ASSERT_EQ(view.ImageCount(), n);
+        int64_t before = view.LayoutCount();
+        view.InsertImage(n / 2);
+        EXPECT_LE(view.LayoutCount() - before, 4);
+        EXPECT_EQ(view.SelectedImage(), n / 2);
+        // One row (no grid width): the last cell is laid out behind all the others.
+        EXPECT_EQ(view.ImageRect(n).Left, view.HorizBorder() + n * (view.ThumbWidth() + view.HorizBorder()));
+        before = view.LayoutCount();
+        view.Clear();
+        EXPECT_EQ(view.ImageCount(), 0);
+        EXPECT_LE(view.LayoutCount() - before, 4);
+    }
+}

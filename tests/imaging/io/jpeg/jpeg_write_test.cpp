@@ -2,9 +2,11 @@
 // flag, density, colour spaces), resolution on reading, streams, progress and abort.
 
 #include "../png/codec_oracle.h"
+#include "common/heap_peak.h"
 #include "common/test_support.h"
 #include "imaging/io/io_params.h"
 #include "imaging/io/jpeg/jpeg.h"
+#include "imaging/proc/quantizer.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
@@ -161,6 +163,25 @@ TEST(JpegWrite, OneBitBitmapSavesBlackAndWhiteAndStaysOneBit)
     EXPECT_EQ(back.PixelFormat(), pf24bit);
     // Edges ring a little even at quality 100; flat cells are black or white.
     EXPECT_LE(MaxChannelDiff(BitmapRGB(back), before), 64);
+}
+
+// A 1-bit page is expanded a row at a time: its file is the one its 24-bit copy gives,
+// and the write holds no such copy (a fax page may claim 16 K x 16 K pixels).
+TEST(JpegWrite, OneBitRowsAreExpandedOneAtATime)
+{
+    REQUIRE_HEAP_COUNT();
+    TBitmap mono(2048, 2048, pf1bit);
+    for (int y = 0; y < mono.Height(); ++y)
+        for (int x = 0; x < mono.Width(); x += 8)
+            mono.ScanLine(y)[x >> 3] = (x / 64 + y / 64) % 2 ? 0xFF : 0x00;
+    TBitmap rgb;
+    MonochromeTo24Bit(mono, rgb);
+    TIOParamsVals params;
+    const QByteArray expected = writeJpeg(rgb, params);
+    heaptest::THeapPeak heap;
+    const QByteArray written = writeJpeg(mono, params);
+    EXPECT_LE(heap.Peak(), 6 * heaptest::kMiB);  // the 24-bit copy alone: 12 MiB
+    EXPECT_EQ(written, expected);
 }
 
 TEST(JpegWrite, OptionsChangeTheCodingButNotThePicture)

@@ -1232,6 +1232,8 @@ TEST_F(CatalogWindowTest, ReloadAllNamesADeletedFileAndShowsItMissing)
     ASSERT_EQ(updated->Count(), 1);
     EXPECT_EQ(updated->Items[0].Text, k->Items[2].Text);
     EXPECT_TRUE(updated->Items[0].Thumb.Image() == k->Items[2].Thumb.Image());
+}
+
 // A fax page of 16 K × 16 K pixels in a file under 1 KiB (768 MiB as 24 bits) gets its
 // thumbnail from its 1-bit rows: a white square, the entry keeping the page's size, and
 // adding it takes no more heap than a file under 1 KiB may.

@@ -16,8 +16,10 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/print/printer.h"
+#include "platform/core/jobs.h"
 #include "platform/ui/application.h"
 
+#include <QEventLoop>
 #include <QCoreApplication>
 #include <QDir>
 #include <QMdiSubWindow>
@@ -27,9 +29,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <future>
 #include <optional>
 #include <utility>
 
@@ -342,14 +342,18 @@ void ExecutePrint(TMainWindowServices& form, Tchild* image, const tautomatitem& 
     if (bitmap && mode == pmTiles && W < bitmap->Width() && H < bitmap->Height() && pages.front().Pictures.size() > 1) {
         const Qt::TransformationMode how = bitmap->PixelFormat() == pf24bit ? Qt::SmoothTransformation
                                                                             : Qt::FastTransformation;
-        // A large image takes a moment: it is scaled on a worker while the window's events
+        // A large image takes a moment: it is scaled as a job while the window's events
         // run. Input waits meanwhile, and a close waits until the print has ended.
-        auto scaled = std::async(std::launch::async, [image = bitmap->Image(), W, H, how] {
-            return image.scaled(W, H, Qt::IgnoreAspectRatio, how);
-        });
-        while (scaled.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
-            TApplication::KeepResponsive();
-        tile.SetImage(scaled.get());
+        TJobs::TOptions options;
+        options.handBackOnEvents = true;
+        TJobs scaling(options);
+        QImage scaled;
+        QEventLoop waiting;
+        scaling.Start([&scaled, image = bitmap->Image(), W, H,
+                       how] { scaled = image.scaled(W, H, Qt::IgnoreAspectRatio, how); },
+                      [&waiting](bool) { waiting.quit(); });
+        TApplication::KeepResponsiveUntilQuit(waiting);
+        tile.SetImage(scaled);
         sources.Image = &tile;
     }
     if (catalog)

@@ -5,6 +5,7 @@
 #include "platform/core/reason_text.h"
 #include "platform/ui/dialogs.h"
 
+#include <QEventLoop>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -167,34 +168,51 @@ bool TApplication::WorkLetsEventsRun() { return g_workEvents > 0; }
 TApplication::TWorkEvents::TWorkEvents() { ++g_workEvents; }
 TApplication::TWorkEvents::~TWorkEvents() { --g_workEvents; }
 
+namespace {
+
+// While work lets the events run: closes are held for the work, and KeepResponsive does
+// not run the events again inside them.
+bool g_keepingResponsive = false;
+
+struct TResponsiveScope {
+    TApplication::TWorkEvents marked;
+    TCloseHold hold;
+    TResponsiveScope()
+    {
+        g_keepingResponsive = true;
+        qApp->installEventFilter(&hold);
+    }
+    ~TResponsiveScope()
+    {
+        qApp->removeEventFilter(&hold);
+        g_keepingResponsive = false;
+    }
+    TResponsiveScope(const TResponsiveScope&) = delete;
+    TResponsiveScope& operator=(const TResponsiveScope&) = delete;
+};
+
+}  // namespace
+
 void TApplication::KeepResponsive()
 {
-    static bool running = false;
     static int64_t last = 0;
     static bool ever = false;
     // Only the window's thread runs its events; work elsewhere just goes on.
-    if (running || !QCoreApplication::instance() || QThread::currentThread() != qApp->thread())
+    if (g_keepingResponsive || !QCoreApplication::instance() || QThread::currentThread() != qApp->thread())
         return;
     const int64_t now = responsiveNow();
     if (ever && now - last < kResponsiveMs && now >= last)
         return;
     ever = true;
     last = now;
-    struct Scope {
-        TWorkEvents marked;
-        TCloseHold hold;
-        Scope()
-        {
-            running = true;
-            qApp->installEventFilter(&hold);
-        }
-        ~Scope()
-        {
-            qApp->removeEventFilter(&hold);
-            running = false;
-        }
-    } scope;
+    const TResponsiveScope scope;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TApplication::KeepResponsiveUntilQuit(QEventLoop& loop)
+{
+    const TResponsiveScope scope;
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 QString TApplication::HelpFile() { return g_helpFile; }

@@ -1,5 +1,7 @@
 // The application object (TApplication).
 #pragma once
+
+class QEventLoop;
 #include "platform/core/events.h"
 
 #include <QApplication>
@@ -33,6 +35,9 @@ public:
     // has ended, and a window the system asks to close meanwhile stays open (the work
     // may be using it), so nothing can start or free anything under the work.
     static void KeepResponsive();
+    // Runs loop, with the events KeepResponsive lets through, until work beside the
+    // window quits it (a job's hand-back).
+    static void KeepResponsiveUntilQuit(QEventLoop& loop);
     static constexpr int kResponsiveMs = 10;
     // True while long work lets the events run (KeepResponsive, or a work's own window
     // inside a TWorkEvents): what arrives then comes from outside the work and must

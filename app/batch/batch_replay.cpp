@@ -245,7 +245,7 @@ void TBatchRunner::markBatchResult(Tchild* image)
 {
     if (!image)
         return;
-    image->SetModified(true);
+    main_.ImageChanged(image);
     const QString mark = LangText(QStringLiteral(" (Batch-Ergebnis)"), QStringLiteral(" (batch result)"));
     if (!image->windowTitle().endsWith(mark))
         image->setWindowTitle(image->windowTitle() + mark);
@@ -577,25 +577,22 @@ void TBatchRunner::runOnScanner(const std::vector<tautomatitem>& items, int& cou
         if (progress.Cancelled())
             break;
         // Every image gets its own window: the after-processing may close the last one.
+        // Unmodified until an image arrives: an empty window goes without asking.
         QPointer<Tchild> c = main_.NewImageWindow();
-        c->SetModified(true);
         bool got = false;
         try {
             got = c->imageKit->IO()->Acquire();
         } catch (...) {
-            if (c) {
-                c->SetModified(false);
+            if (c)
                 closeWindow(c);
-            }
             throw;
         }
         if (!got || !c) {
-            if (c) {
-                c->SetModified(false);
+            if (c)
                 closeWindow(c);
-            }
             break;
         }
+        main_.ImageChanged(c);
         c->setWindowTitle(main_.UntitledCaption());
         main_.FitWindowToImage(main_.Window(), c);
         c->viewChanged(main_.Window(), -1);

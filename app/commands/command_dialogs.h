@@ -18,7 +18,8 @@ public:
     // Code 19: the histogram dialog for the image, modal.
     virtual void Histogram(Tchild* image) = 0;
     // Code 28: the merge dialog on the active image, modal.
-    virtual void Merge(Tchild* image) = 0;
+    // True when the images were merged (OK).
+    virtual bool Merge(Tchild* image) = 0;
     // Code 4: one copy on the printer with the record's print arguments; image is null
     // when the active child is a catalog or none.
     virtual void PrintCopy(Tchild* image, const tautomatitem& item) = 0;

@@ -63,7 +63,7 @@ void presetArg1(tautomatitem& r, int32_t value) { r.SetArg(1, value); }
 void presetTiled(tautomatitem& r, int32_t tiled) { r.SetFileNameLength(tiled); }
 
 constexpr std::array<TCommandEntry, kLastCommandCode + 1> kTable{{
-    {.code = cmdNewImage, .name = "new image", .checks = {kImageSize},
+    {.code = cmdNewImage, .name = "new image", .checks = {kImageSize}, .changes = TChange::NewWindow,
      .run = [](In& in, const Call& c) { in.NewImage(c); return true; }},
     {.code = cmdOpen, .name = "open", .checks = {kName},
      // The open command updates the availability itself.
@@ -89,22 +89,22 @@ constexpr std::array<TCommandEntry, kLastCommandCode + 1> kTable{{
     {.code = cmdPrint, .name = "print",
      // Catalog windows print too, so this does not wait for an image window.
      .run = [](In& in, const Call& c) { in.Dialogs().PrintCopy(c.image, rec(c)); return true; }},
-    {.code = cmdScan, .name = "scan", .run = [](In& in, const Call& c) { in.Scan(c); return true; }},
+    {.code = cmdScan, .name = "scan", .changes = TChange::NewWindow, .run = [](In& in, const Call& c) { in.Scan(c); return true; }},
     {.code = cmdSelectScanner, .name = "select scanner",
      .run = [](In& in, const Call&) { in.SelectScanner(); return true; },
      .items = {{mw::Scannerwhlen1, mw::Scanner1, mw::Scanne1, "Sca&nner wählen ...", "&Choose Scanner ..."}}},
-    {.code = cmdUndo, .name = "undo", .changesImage = true, .needsImageWindow = true,
+    {.code = cmdUndo, .name = "undo", .changes = TChange::Image, .needsImageWindow = true,
      .run = [](In&, const Call& c) { kit(c).Undo(); return true; },
      .items = {{mw::Rckgngig1, mw::Bearbeiten1, nullptr, "&Rückgängig", "&Undo"}},
      .button = {mw::SpeedButton3, mw::PasteBtn, "Rückgängig"}, .when = When::Undo},
-    {.code = cmdCutRect, .name = "cut rectangle", .checks = {kArea}, .changesImage = true, .needsImageWindow = true,
+    {.code = cmdCutRect, .name = "cut rectangle", .checks = {kArea}, .changes = TChange::Image, .needsImageWindow = true,
      .run = [](In&, const Call& c) { selectRect(c); kit(c).CutToClipboard(); return true; }},
     {.code = cmdCopyRect, .name = "copy rectangle", .checks = {kArea}, .needsImageWindow = true,
      .run = [](In&, const Call& c) { selectRect(c); kit(c).CopyToClipboard(); return true; }},
-    {.code = cmdPaste, .name = "paste", .changesImage = true, .needsImageWindow = true,
+    {.code = cmdPaste, .name = "paste", .changes = TChange::Image, .needsImageWindow = true,
      .run = [](In&, const Call& c) { kit(c).PasteFromClipboard(); return true; },
      .items = {{mw::Einfgen1, mw::Bearbeiten1, mw::Kopieren1, "&Einfügen", "&Paste"}}, .when = When::ImageWindow},
-    {.code = cmdPasteRect, .name = "paste into rectangle", .checks = {kArea}, .changesImage = true, .needsImageWindow = true,
+    {.code = cmdPasteRect, .name = "paste into rectangle", .checks = {kArea}, .changes = TChange::Image, .needsImageWindow = true,
      .run = [](In&, const Call& c) { selectRect(c); kit(c).PasteToSelection(); return true; }},
     {.code = cmdSelectAll, .name = "select all", .needsImageWindow = true,
      .run = [](In&, const Call& c) {
@@ -118,18 +118,16 @@ constexpr std::array<TCommandEntry, kLastCommandCode + 1> kTable{{
      .items = {{mw::NichtsAuswhlen1, mw::Bearbeiten1, mw::Allesauswhlen1, "&Nichts markieren", "Select &none"}},
      .when = When::ImageWindow},
     // The colour and effects dialogs mark the image only when they close with OK.
-    {.code = cmdColorDialog, .name = "colour dialog", .needsImageWindow = true,
+    {.code = cmdColorDialog, .name = "colour dialog", .changes = TChange::Confirmed, .needsImageWindow = true,
      .run = [](In&, const Call& c) {
-         if (kit(c).DoProcPreviews(EffectsSetOf(TEffectGroup::Colour)))
-             c.image->SetModified(true);
+         c.confirmed = kit(c).DoProcPreviews(EffectsSetOf(TEffectGroup::Colour));
          return true;
      },
      .items = {{mw::Farbenbearbeiten1, mw::Farben1, nullptr, "&Farben bearbeiten ...", "&Process colors ..."}},
      .button = {mw::SpeedButton4, mw::SpeedButton2, "Farben bearbeiten"}, .when = When::ImageWindow},
-    {.code = cmdEffectsDialog, .name = "effects dialog", .needsImageWindow = true,
+    {.code = cmdEffectsDialog, .name = "effects dialog", .changes = TChange::Confirmed, .needsImageWindow = true,
      .run = [](In&, const Call& c) {
-         if (kit(c).DoProcPreviews(EffectsSetOf(TEffectGroup::Effects)))
-             c.image->SetModified(true);
+         c.confirmed = kit(c).DoProcPreviews(EffectsSetOf(TEffectGroup::Effects));
          return true;
      },
      .items = {{mw::effects1, mw::Farben1, mw::Farbenbearbeiten1, "&Effekte ...", "Effects ..."}},
@@ -137,24 +135,24 @@ constexpr std::array<TCommandEntry, kLastCommandCode + 1> kTable{{
     {.code = cmdReduceColors, .name = "reduce colours",
      .checks = {{TArgRule::Range, 1, 1, 2, 256, "Ungültige Farbanzahl im Batch-Befehl: ",
                  "Invalid number of colors in batch command: "}},
-     .changesImage = true, .needsImageWindow = true,
+     .changes = TChange::Image, .needsImageWindow = true,
      .run = [](In&, const Call& c) { proc(c).ReduceColors(rec(c).Arg(1)); return true; },
      .items = {{mw::I1, mw::Farbanzahlndern1, nullptr, "&2 Farben", "&2 colors (Black/White)", 2},
                {mw::N16Farben1, mw::Farbanzahlndern1, mw::I1, "&16 Farben", "&16 colors (4 Bit per Pixel)", 16},
                {mw::N256Farben8BitproPixel1, mw::Farbanzahlndern1, mw::N16Farben1, "25&6 Farben", "25&6 colors (8 Bit per Pixel)", 256}},
      .when = When::ImageWindow, .preset = presetArg1},
-    {.code = cmdGray, .name = "greyscale", .changesImage = true, .needsImageWindow = true,
+    {.code = cmdGray, .name = "greyscale", .changes = TChange::Image, .needsImageWindow = true,
      .run = [](In&, const Call& c) { kit(c).ConvertToGray(); return true; },
      .items = {{mw::InGraustufenumwandeln1, mw::Farben1, mw::Farbanzahlndern1, "&In Graustufen umwandeln", "Convert to Grayscale"}},
      .when = When::ImageWindow},
-    {.code = cmdNegative, .name = "negative", .changesImage = true, .needsImageWindow = true,
+    {.code = cmdNegative, .name = "negative", .changes = TChange::Image, .needsImageWindow = true,
      .run = [](In&, const Call& c) { kit(c).Negative(); return true; },
      .items = {{mw::Negativ1, mw::Farben1, mw::SchwarzWeissKonvertierung2, "&Negativ", "&Negative"}},
      .when = When::ImageWindow},
     {.code = cmdHistogram, .name = "histogram", .needsImageWindow = true,
      .run = [](In& in, const Call& c) { in.Dialogs().Histogram(c.image); return true; },
      .items = {{mw::Histogramm1, mw::Farben1, mw::Negativ1, "&Histogramm", "Histogram"}}, .when = When::ImageWindow},
-    {.code = cmdHSVChannels, .name = "HSV channels", .needsImageWindow = true,
+    {.code = cmdHSVChannels, .name = "HSV channels", .changes = TChange::NewWindow, .needsImageWindow = true,
      .run = [](In& in, const Call& c) { in.HsvChannels(c.image); return true; },
      .items = {{mw::HSVKanle1, mw::Farben1, mw::Histogramm1, "HSV-&Kanäle", "HSV-Channels"}}, .when = When::ImageWindow},
     {.code = cmdCountColors, .name = "count colours", .needsImageWindow = true,
@@ -168,7 +166,7 @@ constexpr std::array<TCommandEntry, kLastCommandCode + 1> kTable{{
      .when = When::ImageWindow},
     {.code = cmdBackground, .name = "background colour", .needsImageWindow = true,
      .run = [](In&, const Call& c) { kit(c).SetBackground(TColor(rec(c).Arg(1))); return true; }},
-    {.code = cmdResizeCanvas, .name = "resize canvas", .checks = {kImageSize}, .changesImage = true,
+    {.code = cmdResizeCanvas, .name = "resize canvas", .checks = {kImageSize}, .changes = TChange::Image,
      .needsImageWindow = true,
      .run = [](In& in, const Call& c) {
          kit(c).ResizeCanvas(rec(c).Arg(1), rec(c).Arg(2));
@@ -177,12 +175,12 @@ constexpr std::array<TCommandEntry, kLastCommandCode + 1> kTable{{
     {.code = cmdResample, .name = "resample",
      .checks = {kImageSize, {TArgRule::LowByte, 3, 3, 0, rfMitchell, "Ungültiger Filter im Batch-Befehl: ",
                              "Invalid filter in batch command: "}},
-     .changesImage = true, .needsImageWindow = true,
+     .changes = TChange::Image, .needsImageWindow = true,
      .run = [](In& in, const Call& c) {
          kit(c).Resample(rec(c).Arg(1), rec(c).Arg(2), TResampleFilter(rec(c).ArgLowByte(3)));
          return refit(in, c);
      }},
-    {.code = cmdRotate, .name = "rotate", .changesImage = true, .needsImageWindow = true,
+    {.code = cmdRotate, .name = "rotate", .changes = TChange::Image, .needsImageWindow = true,
      .run = [](In&, const Call& c) {
          kit(c).Rotate(rec(c).Arg(1), rec(c).ArgLowByte(2) != 0);
          kit(c).Fit();
@@ -193,18 +191,18 @@ constexpr std::array<TCommandEntry, kLastCommandCode + 1> kTable{{
                 "&Rotate 90°", 90},
                {mw::N180drehen1, mw::DrehenSpiegeln1, mw::N90gegenUhrzeigersinndrehen1, "&180° drehen", "Rot&ate 180°", -180}},
      .when = When::ImageWindow, .preset = presetRotate},
-    {.code = cmdFlipVertical, .name = "mirror top to bottom", .changesImage = true, .needsImageWindow = true,
+    {.code = cmdFlipVertical, .name = "mirror top to bottom", .changes = TChange::Image, .needsImageWindow = true,
      .run = [](In&, const Call& c) { kit(c).Flip(1); return true; },
      .items = {{mw::Vertikalspiegeln1, mw::DrehenSpiegeln1, mw::Winkeleingeben1, "&Vertikal spiegeln", "Flip &vertical"}},
      .when = When::ImageWindow},
-    {.code = cmdFlipHorizontal, .name = "mirror left to right", .changesImage = true, .needsImageWindow = true,
+    {.code = cmdFlipHorizontal, .name = "mirror left to right", .changes = TChange::Image, .needsImageWindow = true,
      .run = [](In&, const Call& c) { kit(c).Flip(0); return true; },
      .items = {{mw::Horizontalspiegeln1, mw::DrehenSpiegeln1, mw::Vertikalspiegeln1, "&Horizontal spiegeln", "Flip &horizontal"}},
      .when = When::ImageWindow},
-    {.code = cmdMerge, .name = "merge", .needsImageWindow = true,
-     .run = [](In& in, const Call& c) { in.Dialogs().Merge(c.image); return true; },
+    {.code = cmdMerge, .name = "merge", .changes = TChange::Confirmed, .needsImageWindow = true,
+     .run = [](In& in, const Call& c) { c.confirmed = in.Dialogs().Merge(c.image); return true; },
      .items = {{mw::merge1, mw::Bild1, mw::DrehenSpiegeln1, "&Verschmelzen ...", "&Merge ..."}}, .when = When::ImageWindow},
-    {.code = cmdDuplicate, .name = "duplicate", .needsImageWindow = true,
+    {.code = cmdDuplicate, .name = "duplicate", .changes = TChange::NewWindow, .needsImageWindow = true,
      .run = [](In& in, const Call& c) { in.Duplicate(c); return true; },
      .items = {{mw::duplizieren1, mw::Bild1, mw::merge1, "D&uplizieren", "&Duplicate"}}, .when = When::ImageWindow},
     {.code = cmdWallpaper, .name = "wallpaper", .needsImageWindow = true,
@@ -215,11 +213,11 @@ constexpr std::array<TCommandEntry, kLastCommandCode + 1> kTable{{
      .items = {{mw::Zentriert1, mw::AlsHintergrund1, nullptr, "&Zentriert", "&Centered", 0},
                {mw::Kacheln1, mw::AlsHintergrund1, mw::Zentriert1, "&Kacheln", "&Tile", 1}},
      .when = When::ImageWindow, .preset = presetTiled},
-    {.code = cmdClear, .name = "clear", .changesImage = true, .needsImageWindow = true,
+    {.code = cmdClear, .name = "clear", .changes = TChange::Image, .needsImageWindow = true,
      .run = [](In&, const Call& c) { kit(c).Clear(); return true; },
      .items = {{mw::MitHinterrundfarbelschen1, mw::Bild1, mw::duplizieren1, "Mit Hintergrundfarbe &löschen", "&Clear with Background color"}},
      .when = When::ImageWindow},
-    {.code = cmdTo24Bit, .name = "to 24 bits", .changesImage = true, .needsImageWindow = true,
+    {.code = cmdTo24Bit, .name = "to 24 bits", .changes = TChange::Image, .needsImageWindow = true,
      .run = [](In&, const Call& c) { proc(c).ConvertTo24Bit(); return true; },
      .items = {{mw::N16MillionenFarben772161, mw::Farbanzahlndern1, mw::N256Farben8BitproPixel1,
                 "16 Mil&lionen Farben (24 Bit pro Pixel)", "16 Mi&llion colors (24 Bit per Pixel)"}},
@@ -239,9 +237,9 @@ constexpr std::array<TCommandEntry, kLastCommandCode + 1> kTable{{
     {.code = cmdBWThreshold, .name = "black and white by threshold",
      .checks = {{TArgRule::Range, 1, 1, -1, 255, "Ungültiger Schwellwert im Batch-Befehl: ",
                  "Invalid threshold in batch command: "}},
-     .changesImage = true, .needsImageWindow = true,
+     .changes = TChange::Image, .needsImageWindow = true,
      .run = [](In&, const Call& c) { proc(c).ConvertToBWThreshold(rec(c).Arg(1)); return true; }},
-    {.code = cmdBWOrdered, .name = "black and white, ordered dither", .changesImage = true, .needsImageWindow = true,
+    {.code = cmdBWOrdered, .name = "black and white, ordered dither", .changes = TChange::Image, .needsImageWindow = true,
      .run = [](In&, const Call& c) { proc(c).ConvertToBWOrdered(); return true; }},
     // The comment commands open their forms through the interpreter.
     {.code = cmdRecordComment, .name = "record sound comment", .needsImageWindow = true,

@@ -36,6 +36,17 @@ struct TCommandCall {
     QObject* sender;
     const tautomatitem& item;
     Tchild* image;
+    // Set by a run whose dialog closed with OK (a command of TChange::Confirmed).
+    mutable bool confirmed = false;
+};
+
+// What a command does to the image's modified state. The interpreter sets the state
+// from the row and the command's outcome, in one place, so that no run sets it itself.
+enum class TChange : uint8_t {
+    None,       // leaves the image as it is
+    Image,      // changes the image it runs on, once it has run without raising
+    Confirmed,  // changes it when its dialog closed with OK (the run sets `confirmed`)
+    NewWindow,  // makes image windows whose pictures are not saved anywhere yet
 };
 
 // Runs the command; false when it ended early and availability is not updated.
@@ -75,8 +86,7 @@ struct TCommandEntry {
     TCommandCode code;
     const char* name;
     TArgCheck checks[2] = {};
-    // Marks the image modified before it runs, so that closing asks first.
-    bool changesImage = false;
+    TChange changes = TChange::None;
     // Does nothing without an active image window.
     bool needsImageWindow = false;
     TCommandRun run = nullptr;

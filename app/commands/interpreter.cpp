@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QStatusBar>
 
+#include <utility>
+
 void TCommandInterpreter::Run(QObject* sender, const tautomatitem& item)
 {
     // A record that long work's events bring (a timer, another program) waits its turn:
@@ -65,25 +67,60 @@ void TCommandInterpreter::Run(QObject* sender, const tautomatitem& item)
     if (entry && (image || !entry->needsImageWindow)) {
         if (a.Code() >= cmdColorDialog && a.Code() <= cmdMerge)
             host_.ResetProgress();
-        // Modified only once the command has run: one that raised (refused, out of memory,
-        // cancelled) left the image as it was.
-        const QPointer<Tchild> changed = entry->changesImage ? image : nullptr;
-        const bool updateAvailability = entry->run(*this, TCommandCall{sender, a, image});
-        if (changed)
-            changed->SetModified(true);
+        const QPointer<Tchild> target = image;
+        // A command that runs meanwhile (a close while a scanner's dialog is up) keeps
+        // its windows apart from this one's.
+        struct TMadeScope {
+            std::vector<QPointer<Tchild>>& made;
+            std::vector<QPointer<Tchild>> outer = std::exchange(made, {});
+            ~TMadeScope() { made = std::move(outer); }
+        } madeScope{made_};
+        const TCommandCall call{sender, a, image};
+        const bool updateAvailability = entry->run(*this, call);
+        settleModified(*entry, call, target);
         if (!updateAvailability)
             return;
     }
     host_.UpdateAvailability(false);
 }
 
+void TCommandInterpreter::settleModified(const TCommandEntry& entry, const TCommandCall& call, Tchild* target)
+{
+    // Only once the command has run: one that raised (refused, out of memory, cancelled)
+    // left the image as it was, and its new windows went with it.
+    switch (entry.changes) {
+    case TChange::None: break;
+    case TChange::Image: ImageChanged(target); break;
+    case TChange::Confirmed:
+        if (call.confirmed)
+            ImageChanged(target);
+        break;
+    case TChange::NewWindow:
+        for (const QPointer<Tchild>& made : std::exchange(made_, {}))
+            ImageChanged(made);
+        break;
+    }
+}
+
+Tchild* TCommandInterpreter::newImageWindow(bool plain)
+{
+    Tchild* c = plain ? host_.NewPlainImageWindow() : host_.NewImageWindow();
+    made_.emplace_back(c);
+    return c;
+}
+
+void TCommandInterpreter::ImageChanged(Tchild* image)
+{
+    if (image)
+        image->SetModified(true);
+}
+
 void TCommandInterpreter::NewImage(const TCommandCall& call)
 {
     const tautomatitem& a = call.item;
-    Tchild* c = host_.NewImageWindow();
+    Tchild* c = newImageWindow(false);
     c->imageKit->Bitmap()->SetSize(a.Arg(1), a.Arg(2));
     c->setWindowTitle(host_.UntitledCaption());
-    c->SetModified(true);
     host_.FitWindowToImage(call.sender, c);
     const TColor remembered = c->imageKit->Background();
     switch (TNewImageFill(a.Arg(3))) {
@@ -103,14 +140,11 @@ void TCommandInterpreter::Scan(const TCommandCall& call)
     // One scan at a time: a second Scan brings the first one's dialog forward.
     if (TwainBringAcquisitionForward())
         return;
-    QPointer<Tchild> c = host_.NewImageWindow();
-    c->SetModified(true);
+    // Unmodified until an image arrives: the empty window goes without asking.
+    QPointer<Tchild> c = newImageWindow(false);
     auto closeEmpty = [&c] {
-        // Nothing arrived: the empty window goes without asking.
-        if (auto* sub = c ? qobject_cast<QMdiSubWindow*>(c->parentWidget()) : nullptr) {
-            c->SetModified(false);
+        if (auto* sub = c ? qobject_cast<QMdiSubWindow*>(c->parentWidget()) : nullptr)
             sub->close();
-        }
     };
     bool got = false;
     try {
@@ -152,8 +186,7 @@ void TCommandInterpreter::SelectScanner()
 
 void TCommandInterpreter::Duplicate(const TCommandCall& call)
 {
-    Tchild* c = host_.NewImageWindow();
-    c->SetModified(true);
+    Tchild* c = newImageWindow(false);
     c->setWindowTitle(host_.UntitledCaption());
     c->imageKit->Assign(static_cast<TImageKitView*>(call.image->imageKit));
     host_.FitWindowToImage(call.sender, c);
@@ -172,8 +205,7 @@ void TCommandInterpreter::HsvChannels(Tchild* image)
     static const char* const suffixes[] = {" Hue", " Saturation", " Value"};
     Tchild* parts[3];
     for (int i = 0; i < 3; ++i) {
-        parts[i] = host_.NewPlainImageWindow();
-        parts[i]->SetModified(true);
+        parts[i] = newImageWindow(true);
         parts[i]->setWindowTitle(image->windowTitle() + QLatin1String(suffixes[i]));
     }
     image->imageKit->Proc()->SplitToHSV(parts[0]->imageKit->Bitmap(), parts[1]->imageKit->Bitmap(),

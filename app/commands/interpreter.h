@@ -3,6 +3,10 @@
 // The command interpreter: every recordable command of the main window runs here.
 #include "app/commands/command_table.h"
 
+#include <QPointer>
+
+#include <vector>
+
 class QString;
 class QObject;
 class TCommandDialogs;
@@ -34,7 +38,18 @@ public:
     // False when the comment command ended early.
     bool Comment(const TCommandCall& call);
 
+    // An edit that went through changed the image: closing asks to save it. Every
+    // command's outcome and every edit outside the commands (drawing, the dialogs that
+    // act at once) mark the image here.
+    void ImageChanged(Tchild* image);
+
 private:
+    // Sets the modified state from the row and the outcome of the run that just ended.
+    void settleModified(const TCommandEntry& entry, const TCommandCall& call, Tchild* target);
+    // A window for the command that runs; a command of TChange::NewWindow marks those it made.
+    Tchild* newImageWindow(bool plain);
+
     TCommandHost& host_;
     TCommandDialogs& dialogs_;
+    std::vector<QPointer<Tchild>> made_;
 };

@@ -49,7 +49,7 @@ void Tchild::imageMouseDown(QObject*, TMouseButton button, TShiftState, int x, i
         return;
     // The undo copy first: when its memory is refused the press changes nothing at all.
     imageKit->SaveUndo();
-    SetModified(true);
+    main_->ImageChanged(this);
     // The press can be undone now: undo button and item must say so at once.
     main_->UpdateAvailability(false);
     TBitmap* bmp = imageKit->Bitmap();

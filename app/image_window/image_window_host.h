@@ -27,6 +27,8 @@ public:
     virtual TSaveOutcome SaveImage(Tchild* image) = 0;
     // Runs the close command for image, so that a recording keeps it.
     virtual void RecordClose(Tchild* image) = 0;
+    // An edit outside the commands (a drawing stroke) changed the image.
+    virtual void ImageChanged(Tchild* image) = 0;
     // The window's frame fitted to its new image size, in both passes.
     virtual void FitWindowToImageTwice(QObject* sender, Tchild* image) = 0;
 

@@ -1,6 +1,7 @@
 // Commands that ask through a dialog first: new image, resize and resample, rotation,
 // colours, black and white, typed colour reduction, merge, histogram, options and
 // the welcome window.
+#include "app/commands/interpreter.h"
 #include "app/image_window/image_window.h"
 #include "app/dialogs/black_white_dialog.h"
 #include "app/dialogs/color_reduce_dialog.h"
@@ -137,7 +138,7 @@ void Tform1::blackWhiteClicked()
     d.SetSource(image->imageKit->Bitmap());
     d.exec();
     if (d.Accepted) {
-        image->SetModified(true);
+        // The record marks the image once it has run.
         options.bwmode = d.Mode;
         options.bwthreshold = d.Threshold;
         options.bwoption = d.AutoPreview ? 1 : 0;
@@ -184,7 +185,7 @@ void Tform1::reduceColorsDialogClicked()
                 target->imageKit->Proc()->Undo();
         }
         if (done && target) {
-            target->SetModified(true);
+            interpreter_->ImageChanged(target);
             tellColorsReached(target, d.ColorCount);
         }
     }

@@ -1,5 +1,6 @@
 // The main window as the interpreter, its image windows and the features see it: each
 // narrow interface answered from the window's own parts.
+#include "app/commands/interpreter.h"
 #include "app/batch/batch_runner.h"
 #include "app/catalog/catalog_window.h"
 #include "app/comments/comment_commands.h"
@@ -77,6 +78,8 @@ void Tform1::RecordClose(Tchild* image)
     closing.SetCode(cmdClose);
     runautomatitem(image, closing);
 }
+
+void Tform1::ImageChanged(Tchild* image) { interpreter_->ImageChanged(image); }
 
 bool Tform1::RulersShown() const { return Item(QLatin1String(ObjectName::MainWindow::Lineal1))->isChecked(); }
 

@@ -1,4 +1,5 @@
 // File, window and clipboard commands of the main window.
+#include "app/commands/interpreter.h"
 #include "app/batch/batch_runner.h"
 #include "app/catalog/catalog_window.h"
 #include "app/text/help_contexts.h"
@@ -313,8 +314,8 @@ void Tform1::fitWindowToImageClicked()
 void Tform1::cutClicked()
 {
     if (Tchild* c = ActiveImageWindow()) {
-        c->SetModified(true);
         c->imageKit->CutToClipboard();
+        interpreter_->ImageChanged(c);
     }
 }
 
@@ -327,8 +328,8 @@ void Tform1::copyClicked()
 void Tform1::pasteIntoSelectionClicked()
 {
     if (Tchild* c = ActiveImageWindow()) {
-        c->SetModified(true);
         c->imageKit->PasteToSelection();
+        interpreter_->ImageChanged(c);
     }
 }
 
@@ -344,8 +345,8 @@ void Tform1::pasteButtonClicked()
 void Tform1::cropForEditingClicked()
 {
     if (Tchild* c = ActiveImageWindow()) {
-        c->SetModified(true);
         c->imageKit->Proc()->CropToSelection();
+        interpreter_->ImageChanged(c);
     }
 }
 

@@ -195,6 +195,7 @@ private:
     TImageKitIO& SharedIO() override;
     void RunComment(const tautomatitem& item, Tchild* image) override;
     void RecordClose(Tchild* image) override;
+    void ImageChanged(Tchild* image) override;
     bool RulersShown() const override;
     bool StatusLineShown() const override;
     void ShowZoomText(const QString& text) override;

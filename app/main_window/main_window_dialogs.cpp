@@ -27,7 +27,7 @@ void TMainWindowDialogs::Histogram(Tchild* image)
     d.exec();
 }
 
-void TMainWindowDialogs::Merge(Tchild* image)
+bool TMainWindowDialogs::Merge(Tchild* image)
 {
     Tform1& form = *form_;
     TfMergeDialog d(&form);
@@ -41,11 +41,11 @@ void TMainWindowDialogs::Merge(Tchild* image)
     d.mixSlider->setValue(form.options.mergetrack);
     // The dialog makes its own preview from the active image and merges on OK; a
     // cancelled merge leaves the image, and its state, as they were.
-    if (d.exec() == mrOk && d.windowList->currentRow() >= 0) {
-        image->SetModified(true);
-        form.options.mergelock = d.freezePreviewButton->isChecked() ? 1 : 0;
-        form.options.mergetrack = d.mixSlider->value();
-    }
+    if (d.exec() != mrOk || d.windowList->currentRow() < 0)
+        return false;
+    form.options.mergelock = d.freezePreviewButton->isChecked() ? 1 : 0;
+    form.options.mergetrack = d.mixSlider->value();
+    return true;
 }
 
 void TMainWindowDialogs::PrintCopy(Tchild* image, const tautomatitem& item) { Print(*form_, image, item); }

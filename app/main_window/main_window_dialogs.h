@@ -11,7 +11,7 @@ public:
     void Attach(Tform1& form) { form_ = &form; }
 
     void Histogram(Tchild* image) override;
-    void Merge(Tchild* image) override;
+    bool Merge(Tchild* image) override;
     void PrintCopy(Tchild* image, const tautomatitem& item) override;
     // The print of one copy over form (tests watch it here).
     virtual void Print(Tform1& form, Tchild* image, const tautomatitem& item);

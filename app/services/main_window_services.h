@@ -50,6 +50,8 @@ public:
     virtual void FitWindowToImage(QObject* sender, Tchild* image) = 0;
     // Opens each file as the open command does, with the events running.
     virtual void OpenFiles(const QStringList& files) = 0;
+    // Work outside the commands (a batch's half-done result, a scanned image) changed it.
+    virtual void ImageChanged(Tchild* image) = 0;
     virtual void AddToHistory(const QString& fileName) = 0;
 
     // The command record: a command's bytes it does not write keep the previous

@@ -40,6 +40,7 @@ public:
     QString UntitledCaption() const override { return {}; }
     void FitWindowToImage(QObject*, Tchild*) override {}
     void OpenFiles(const QStringList&) override {}
+    void ImageChanged(Tchild*) override {}
     void AddToHistory(const QString&) override {}
     tautomatitem& Record() override { return record_; }
     void RunRecord(QObject* sender, const tautomatitem& item) override

@@ -1,5 +1,6 @@
 // The command table against the record check: every code has its entry, and each
 // declared range lets its bounds through and refuses one past them.
+#include "app/app_test_util.h"
 #include "app/commands/command_table.h"
 #include "app/text/language.h"
 #include "app/text/translation.h"
@@ -38,7 +39,7 @@ TEST(CommandTable, EveryCodeHasANamedRunnableEntry)
         EXPECT_GT(std::strlen(e.name), 0u);
         EXPECT_NE(e.run, nullptr);
         // Marking the image needs the image.
-        EXPECT_TRUE(!e.changesImage || e.needsImageWindow);
+        EXPECT_TRUE(e.changes == TChange::None || e.changes == TChange::NewWindow || e.needsImageWindow);
         EXPECT_TRUE(CheckRecord(passing(e)).ok());
     }
     EXPECT_EQ(FindCommand(kLastCommandCode + 1), nullptr);
@@ -99,3 +100,40 @@ TEST(CommandTable, ItemCaptionsTranslateToTheirRowsEnglish)
 }
 
 }  // namespace
+
+// Every row that declares it changes the image marks it modified once it has run, and
+// only then: the row decides, not the run.
+class CommandRows : public MainWindowTest {};
+
+TEST_F(CommandRows, EveryRowThatChangesTheImageMarksItAndNoOtherDoes)
+{
+    make();
+    int walked = 0;
+    for (const TCommandEntry& e : CommandTable()) {
+        if (e.changes != TChange::Image)
+            continue;
+        SCOPED_TRACE(e.name);
+        Tchild* c = imageWindow(8, 6, RGB(10, 20, 30));
+        c->imageKit->Proc()->SelectRect(1, 1, 5, 4);
+        ASSERT_FALSE(c->Modified());
+        form->automatitem = passing(e);
+        form->runautomatitem(form.get(), form->automatitem);
+        EXPECT_TRUE(c->Modified());
+        c->SetModified(false);
+        c->parentWidget()->close();
+        ++walked;
+    }
+    EXPECT_GE(walked, 15);
+    // A command the record check refuses runs nothing and marks nothing.
+    Tchild* c = imageWindow(8, 6, RGB(10, 20, 30));
+    form->automatitem.SetCode(cmdReduceColors);
+    form->automatitem.SetArg(1, 100000);
+    form->runautomatitem(form.get(), form->automatitem);
+    EXPECT_FALSE(c->Modified());
+    // Rows of no change leave the flag alone.
+    for (uint8_t code : {cmdSelectAll, cmdSelectNone, cmdCountColors}) {
+        ASSERT_EQ(FindCommand(code)->changes, TChange::None);
+        form->runcode(code);
+        EXPECT_FALSE(c->Modified()) << int(code);
+    }
+}

@@ -32,4 +32,11 @@ constexpr TCodec kPcxCodec = {.FileType = ioPCX,
                               .TagAfterAbort = false,
                               .MaxDpi = 65535,
                               .ParamPage = iopgPCX,
-                              .SaveFilterIndex = 3};
+                              .SaveFilterIndex = 3,
+                              .SaveFilter = "PaintBrush (PCX)|*.pcx",
+                              .BatchCaption = "PCX",
+                              .BatchExtension = ".pcx",
+                              .KitSavePlace = 4,
+                              .KitSaveFilter = "PaintBrush (PCX)|*.pcx",
+                              .TypeFlag = 2,
+                              .MimeType = "image/vnd.zbrush.pcx"};

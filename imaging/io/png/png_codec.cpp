@@ -32,4 +32,12 @@ constexpr TCodec kPngCodec = {.FileType = ioPNG,
                               .Write = WritePNGStream,
                               .MaxDpi = kMaxPpmDpi,
                               .ParamPage = iopgPNG,
-                              .SaveFilterIndex = 5};
+                              .SaveFilterIndex = 5,
+                              .SaveFilter = "PNG (PNG)|*.png",
+                              .SaveFilterChecksEnding = false,
+                              .BatchCaption = "PNG",
+                              .BatchExtension = ".png",
+                              .KitSavePlace = 5,
+                              .KitSaveFilter = "Portable Network Graphics (PNG)|*.png",
+                              .TypeFlag = 9,
+                              .MimeType = "image/png"};

@@ -26,7 +26,7 @@ QString TFormatPage::ReductionNote(const TIOWorkingCopy& work, const TImageColou
                   : QStringLiteral("The image will be reduced to %1 colors.").arg(colours);
 }
 
-QComboBox* TFormatPage::NewList(QWidget* parent, const char* name, std::initializer_list<const char*> items)
+QComboBox* TFormatPage::NewList(QWidget* parent, const char* name, const std::vector<const char*>& items)
 {
     auto* c = new QComboBox(parent);
     c->setObjectName(QLatin1String(name));
@@ -64,16 +64,12 @@ int TFormatPage::NumberOr(const QLineEdit* edit, int fallback)
     return ok ? v : fallback;
 }
 
-QWidget* TFormatPage::BuildCompressionAndColours(TfIOPreviews& form, const char* compressionName,
-                                                 const char* coloursName,
-                                                 std::initializer_list<const char*> colourItems,
-                                                 QComboBox*& compression, QComboBox*& colours,
-                                                 const std::function<void()>& change)
+QWidget* TCompressionColoursPage::Build(TfIOPreviews& form)
 {
     auto* page = new QWidget;
     auto* g = new QGridLayout(page);
-    compression = NewList(page, compressionName, {"UNCOMPRESSED", "RLE"});
-    colours = NewList(page, coloursName, colourItems);
+    QComboBox* compression = form.*f_.compression = NewList(page, f_.compressionName, {"UNCOMPRESSED", "RLE"});
+    QComboBox* colours = form.*f_.colours = NewList(page, f_.coloursName, f_.colourItems);
     g->addWidget(form.Caption(page, LabelMsg::Compression), 0, 0);
     g->addWidget(compression, 0, 1);
     g->addWidget(form.Caption(page, LabelMsg::Colors), 1, 0);
@@ -81,6 +77,28 @@ QWidget* TFormatPage::BuildCompressionAndColours(TfIOPreviews& form, const char*
     g->setColumnStretch(2, 1);
     form.SizeLabels(page, g, 2);
     for (QComboBox* c : {compression, colours})
-        QObject::connect(c, &QComboBox::currentIndexChanged, &form, [&form, change] { form.Guarded(change); });
+        QObject::connect(c, &QComboBox::currentIndexChanged, &form,
+                         [this, &form] { form.Guarded([this, &form] { change(form); }); });
     return page;
+}
+
+void TCompressionColoursPage::Show(TfIOPreviews& form)
+{
+    (form.*f_.compression)->setCurrentIndex(form.WorkingCopy().*f_.compressed ? 1 : 0);
+    (form.*f_.colours)->setCurrentIndex(form.WorkingCopy().*f_.choice);
+}
+
+void TCompressionColoursPage::change(TfIOPreviews& form)
+{
+    if (!form.Ready())
+        return;
+    TIOWorkingCopy& w = form.Work();
+    const int choice = std::max(0, (form.*f_.colours)->currentIndex());
+    const bool compressed = (form.*f_.compression)->currentIndex() > 0;
+    if (choice == w.*f_.choice && compressed == w.*f_.compressed)
+        return;
+    w.*f_.choice = choice;
+    w.*f_.compressed = compressed;
+    form.ShowNote(Bit());
+    form.Changed();
 }

@@ -7,8 +7,6 @@
 #include "imaging/dialogs/io_previews_settings.h"
 
 #include <QString>
-#include <functional>
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -44,21 +42,43 @@ protected:
     virtual TDepth SavedDepth(const TIOWorkingCopy&) const { return {8, 3}; }
 
     // Controls named as the dialog's stored layout names them.
-    static QComboBox* NewList(QWidget* parent, const char* name, std::initializer_list<const char*> items);
+    static QComboBox* NewList(QWidget* parent, const char* name, const std::vector<const char*>& items);
     static QLineEdit* NewEdit(QWidget* parent, const char* name);
     static QSpinBox* NewSpin(QWidget* parent, const char* name, int max);
     static QCheckBox* NewCheck(QWidget* parent, const char* name);
     // A typed number, or `fallback` when the text is none.
     static int NumberOr(const QLineEdit* edit, int fallback);
-    // A page of a compression list and a colour list (BMP, PCX); a change of either
-    // calls `change`.
-    static QWidget* BuildCompressionAndColours(TfIOPreviews& form, const char* compressionName, const char* coloursName,
-                                               std::initializer_list<const char*> colourItems, QComboBox*& compression,
-                                               QComboBox*& colours, const std::function<void()>& change);
 
 private:
     int bit_;
     const char* tab_;
+};
+
+// A page of a compression list (uncompressed, RLE) and a colour list, as BMP and PCX
+// have: the two lists are the dialog's `compression` and `colours`, and they edit the
+// working copy's `compressed` and `choice`.
+class TCompressionColoursPage : public TFormatPage {
+public:
+    struct TFields {
+        const char* compressionName;
+        const char* coloursName;
+        std::vector<const char*> colourItems;
+        QComboBox* TfIOPreviews::*compression;
+        QComboBox* TfIOPreviews::*colours;
+        bool TIOWorkingCopy::*compressed;
+        int TIOWorkingCopy::*choice;
+    };
+    TCompressionColoursPage(int bit, const char* tab, const TFields& fields) : TFormatPage(bit, tab), f_(fields) {}
+
+    QWidget* Build(TfIOPreviews& form) override;
+    void Show(TfIOPreviews& form) override;
+
+protected:
+    TDepth SavedDepth(const TIOWorkingCopy& work) const override { return DepthOfChoice(Bit(), work.*f_.choice); }
+
+private:
+    void change(TfIOPreviews& form);
+    TFields f_;
 };
 
 // Every page, in tab order.

@@ -79,6 +79,23 @@ QString KitSaveFilter()
     return filters.join(u'|');
 }
 
+QString TypeSetFilter()
+{
+    std::vector<const TCodec*> list;
+    for (const TCodec* codec : kCodecs)
+        if (codec->TypeFlag >= 0)
+            list.push_back(codec);
+    std::ranges::sort(list, {}, &TCodec::TypeFlag);
+    QString filter;
+    QStringList masks;
+    for (const TCodec* codec : list) {
+        const QString entry = QLatin1String(codec->TypeFilter);
+        filter += entry + u'|';
+        masks << entry.section(u'|', 1);
+    }
+    return filter + QStringLiteral("All (JPG;BMP;PCX;GIF;TIF;ICO;CUR;PNG)|") + masks.join(u';');
+}
+
 int TypeFlagOf(const QString& fileName)
 {
     const TCodec* codec = CodecForFileName(fileName);

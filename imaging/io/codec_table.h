@@ -74,8 +74,10 @@ struct TCodec {
     // The component's own save dialog: place (from 1; 0: not offered) and filter.
     int KitSavePlace = 0;
     const char* KitSaveFilter = nullptr;
-    // The format's flag in the stored type sets of the batch and the slide show (-1: none).
+    // The format's flag in the stored type sets of the batch and the slide show (-1: none),
+    // and its filter in their lists of files to add, which follow the flags' order.
     int TypeFlag = -1;
+    const char* TypeFilter = nullptr;
     // The desktop's MIME type of the format's files (nullptr: none bound).
     const char* MimeType = nullptr;
 };
@@ -114,6 +116,9 @@ QStringList BatchFormatCaptions();
 const TCodec& BatchFormatCodec(int index);
 // The component's save dialog's filters.
 QString KitSaveFilter();
+// The filters of the batch's and the slide show's lists of files to add: each format's,
+// then all of them.
+QString TypeSetFilter();
 // The type-set flag of a file, by its extension; -1 when no format has one.
 int TypeFlagOf(const QString& fileName);
 // The MIME type of an extension (with or without its dot, any case); empty when none.

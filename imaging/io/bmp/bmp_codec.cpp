@@ -38,4 +38,5 @@ constexpr TCodec kBmpCodec = {.FileType = ioBMP,
                               .KitSavePlace = 6,
                               .KitSaveFilter = "Windows Bitmap (BMP)|*.bmp|OS/2 Bitmap (BMP)|*.bmp",
                               .TypeFlag = 1,
+                              .TypeFilter = "Windows Bitmap (BMP)|*.bmp",
                               .MimeType = "image/bmp"};

@@ -31,4 +31,5 @@ constexpr TCodec kGifCodec = {.FileType = ioGIF,
                               .ParamPage = iopgGIF,
                               .KitSavePlace = 2,
                               .KitSaveFilter = "CompuServe Bitmap (GIF)|*.gif",
-                              .TypeFlag = 3};
+                              .TypeFlag = 3,
+                              .TypeFilter = "CompuServe Bitmap (GIF)|*.gif"};

@@ -38,4 +38,5 @@ constexpr TCodec kJpegCodec = {.FileType = ioJPEG,
                                .KitSavePlace = 1,
                                .KitSaveFilter = "JPEG Bitmap (JPG)|*.jpg",
                                .TypeFlag = 0,
+                               .TypeFilter = "Jpeg (JPG)|*.jpg;*.jpeg",
                                .MimeType = "image/jpeg"};

@@ -39,4 +39,5 @@ constexpr TCodec kPcxCodec = {.FileType = ioPCX,
                               .KitSavePlace = 4,
                               .KitSaveFilter = "PaintBrush (PCX)|*.pcx",
                               .TypeFlag = 2,
+                              .TypeFilter = "PaintBrush (PCX)|*.pcx",
                               .MimeType = "image/vnd.zbrush.pcx"};

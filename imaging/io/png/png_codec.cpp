@@ -40,4 +40,5 @@ constexpr TCodec kPngCodec = {.FileType = ioPNG,
                               .KitSavePlace = 5,
                               .KitSaveFilter = "Portable Network Graphics (PNG)|*.png",
                               .TypeFlag = 9,
+                              .TypeFilter = "PNG (PNG)|*.png",
                               .MimeType = "image/png"};

@@ -34,4 +34,5 @@ constexpr TCodec kTiffCodec = {.FileType = ioTIFF,
                                .KitSavePlace = 3,
                                .KitSaveFilter = "TIFF Bitmap (TIF)|*.tif",
                                .TypeFlag = 4,
+                               .TypeFilter = "Tiff Bitmap (TIFF)|*.tif",
                                .MimeType = "image/tiff"};

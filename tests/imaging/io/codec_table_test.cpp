@@ -52,6 +52,13 @@ TEST(CodecTable, ListsOfFormatsBuiltFromTheEntries)
     EXPECT_EQ(KitSaveFilter(), QStringLiteral("JPEG Bitmap (JPG)|*.jpg|CompuServe Bitmap (GIF)|*.gif|TIFF Bitmap "
                                               "(TIF)|*.tif|PaintBrush (PCX)|*.pcx|Portable Network Graphics (PNG)|"
                                               "*.png|Windows Bitmap (BMP)|*.bmp|OS/2 Bitmap (BMP)|*.bmp"));
+    // The batch's and the slide show's lists of files to add follow the type flags.
+    EXPECT_EQ(TypeSetFilter(),
+              QStringLiteral("Jpeg (JPG)|*.jpg;*.jpeg|Windows Bitmap (BMP)|*.bmp|PaintBrush (PCX)|*.pcx|CompuServe "
+                             "Bitmap (GIF)|*.gif|Tiff Bitmap (TIFF)|*.tif|Windows Metafile (WMF)|*.wmf|Windows "
+                             "E-Metailfe (EMF)|*.emf|Microsoft Icon (ICO)|*.ico|Microsoft Cursor (CUR)|*.cur|PNG "
+                             "(PNG)|*.png|All (JPG;BMP;PCX;GIF;TIF;ICO;CUR;PNG)|*.jpg;*.jpeg;*.bmp;*.pcx;*.gif;*.tif;"
+                             "*.wmf;*.emf;*.ico;*.cur;*.png"));
     // The batch block stores the box's index; the index picks extension and page.
     EXPECT_EQ(BatchFormatCaptions(), (QStringList{"JPG ", "BMP", "PCX", "TIFF", "PNG"}));
     const struct {

@@ -97,6 +97,7 @@ TEST(CodecTable, TypeFlagsAndMimeTypesByExtension)
                  {"a.cur", 8, "image/x-win-bitmap"},
                  {"a.png", 9, "image/png"},
                  {"a.pca", -1, ""},
+                 {"/d/.png", 9, "image/png"},
                  {"d.jpg/a", -1, ""},
                  {"jpg", -1, ""},
                  {"", -1, ""}};

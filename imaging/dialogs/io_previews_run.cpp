@@ -28,7 +28,11 @@
 
 bool TfIOPreviews::SetPages(int pages)
 {
-    pages_ = pages & 0xFF;
+    // Bits of no page are dropped.
+    int known = iopgAll | iopgFileType;
+    for (const auto& page : pagesBuilt_)
+        known |= page->Bit();
+    pages_ = pages & known;
     const int own = record_ ? PageOfFileType(record_->FileType) : 0;
     if (pages_ & iopgFileType)
         pages_ |= own;

@@ -30,6 +30,9 @@ TEST(FormatPages, OnePagePerFormatWithParametersInTabOrder)
         ASSERT_NE(type, ioUnknown);
         EXPECT_EQ(CodecOf(type).ParamPage, pages[i]->Bit());
     }
+    // Bits of no page are dropped from a page set.
+    EXPECT_TRUE(form.SetPages(iopgPNG | 0x100 | 0x4000));
+    EXPECT_EQ(form.Pages(), iopgPNG);
     EXPECT_EQ(form.OriginalSizes.size(), pages.size());
     EXPECT_EQ(form.Notes.size(), pages.size());
     // Every entry that names a page has it.

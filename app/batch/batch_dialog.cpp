@@ -13,6 +13,7 @@
 #include "controls/edits/file_edit.h"
 #include "controls/edits/spin_edit.h"
 #include "imaging/dialogs/io_previews_dialog.h"
+#include "imaging/io/codec_table.h"
 #include "imaging/io/image_kit_io.h"
 #include "imaging/kit/image_kit.h"
 #include "platform/core/reason_text.h"
@@ -89,8 +90,7 @@ Tautoform::Tautoform(QWidget* owner, TMainWindowServices* main) : QDialog(owner)
     startNumberEdit->SetMaxValue(999999999);
     formatLabel = named(new QLabel(QStringLiteral("Bildformat"), afterGroup), ObjectName::BatchDialog::Label2);
     formatCombo = named(new QComboBox(afterGroup), ObjectName::BatchDialog::ComboBox2);
-    formatCombo->addItems({QStringLiteral("JPG "), QStringLiteral("BMP"), QStringLiteral("PCX"), QStringLiteral("TIFF"),
-                           QStringLiteral("PNG")});
+    formatCombo->addItems(BatchFormatCaptions());
     keepFormatCheck = named(new QCheckBox(QStringLiteral("Format/Parameter beibehalten"), afterGroup),
                             ObjectName::BatchDialog::CheckBox1);
     keepNameCheck =
@@ -227,7 +227,8 @@ void Tautoform::FormActivate(const toptions& options)
     afterSaveToRadio->setChecked(work.after == 2);
     startFileEdit->setText(work.startname.Text());
     startNumberEdit->setText(QString::number(work.startnumber));
-    formatCombo->setCurrentIndex(work.formatindex >= 0 && work.formatindex < kBatchFormatCount ? work.formatindex : 0);
+    formatCombo->setCurrentIndex(work.formatindex >= 0 && work.formatindex < formatCombo->count() ? work.formatindex
+                                                                                                  : 0);
     keepFormatCheck->setChecked(work.keepformat != 0);
     keepNameCheck->setChecked(work.keepnames != 0);
     existsCombo->setCurrentIndex(work.existing >= 0 && work.existing <= 2 ? work.existing : 0);
@@ -320,5 +321,5 @@ void Tautoform::recordClicked()
 
 void Tautoform::parametersClicked()
 {
-    editFormatParams(main_, imageKit->Params(), BatchFormat(formatCombo->currentIndex()).pages);
+    editFormatParams(main_, imageKit->Params(), BatchFormatCodec(formatCombo->currentIndex()).ParamPage);
 }

@@ -22,29 +22,6 @@ namespace {
 // A batch of more records than this is no recording anyone made.
 constexpr qint64 kMaxBatchBytes = qint64(tautomatitem::Size) * 100'000;
 
-constexpr TBatchFormat kFormats[kBatchFormatCount] = {
-    {".jpg", 4}, {".bmp", 32}, {".pcx", 64}, {".tiff", 8}, {".png", 128}};
-
-// Extension → index of its type flag.
-struct TTypeExt {
-    const char* ext;
-    int flag;
-};
-constexpr TTypeExt kTypeExts[] = {{".jpg", 0},  {".jpeg", 0}, {".bmp", 1}, {".pcx", 2}, {".gif", 3}, {".tif", 4},
-                                  {".tiff", 4}, {".wmf", 5},  {".emf", 6}, {".ico", 7}, {".cur", 8}, {".png", 9}};
-
-int typeFlagOf(const QString& name)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return -1;
-    const QString ext = name.mid(dot).toLower();
-    for (const TTypeExt& t : kTypeExts)
-        if (ext == QLatin1String(t.ext))
-            return t.flag;
-    return -1;
-}
-
 // The extension of a file the image came from, when it can be written back as such.
 QString writableExtension(const QString& fileName)
 {
@@ -109,8 +86,6 @@ void WriteBatchFile(const QString& path, const std::vector<QByteArray>& blocks)
     s.Commit();
 }
 
-const TBatchFormat& BatchFormat(int index) { return kFormats[index >= 0 && index < kBatchFormatCount ? index : 0]; }
-
 QString NumberedName(const QString& directory, const QString& startName, int counter)
 {
     return AddTrailingBackslash(directory) + startName + QString::number(counter).rightJustified(4, QLatin1Char('0'));
@@ -120,7 +95,7 @@ QStringList CollectDirectory(const QString& directory, const std::array<uint8_t,
                              const TDirectoryVisit& visit, bool* stopped)
 {
     const auto accept = [&types](const QString& name) {
-        const int flag = typeFlagOf(name);
+        const int flag = TypeFlagOf(name);
         return flag >= 0 && types[size_t(flag)] != 0;
     };
     return CollectFiles(directory, subdirs, Qt::CaseSensitive, accept, visit, stopped);
@@ -149,7 +124,7 @@ namespace {
 QString targetExtension(const tautodialog& s, const QString& sourceFile)
 {
     const QString ext = s.keepformat && !sourceFile.isEmpty() ? writableExtension(sourceFile) : QString();
-    return ext.isEmpty() ? QString::fromLatin1(BatchFormat(s.formatindex).ext) : ext;
+    return ext.isEmpty() ? QString::fromLatin1(BatchFormatCodec(s.formatindex).BatchExtension) : ext;
 }
 
 // The source's name without its extension: where a kept name is saved.

@@ -24,15 +24,6 @@ std::vector<tautomatitem> ReadBatchFile(const QString& path);
 // Writes the blocks (each 1424 bytes) in order through a temporary file.
 void WriteBatchFile(const QString& path, const std::vector<QByteArray>& blocks);
 
-// The format box of the batch dialog: index → extension and parameter page.
-struct TBatchFormat {
-    const char* ext;
-    int pages;
-};
-// Out-of-range indexes (a damaged block) read as JPG.
-const TBatchFormat& BatchFormat(int index);
-constexpr int kBatchFormatCount = 5;
-
 // directory + start name + the counter padded with "0" to at least four digits.
 QString NumberedName(const QString& directory, const QString& startName, int counter);
 

@@ -8,6 +8,7 @@
 #include "app/text/translation.h"
 #include "app/util/paths.h"
 #include "controls/edits/file_edit.h"
+#include "imaging/io/codec_table.h"
 #include "platform/ui/application.h"
 #include "platform/ui/file_dialogs.h"
 
@@ -28,12 +29,6 @@ namespace {
 constexpr int kFileListHelpContext = hcBatch;
 
 const char* const kTypeNames[10] = {"JPEG", "BMP", "PCX", nullptr, "TIFF", "WMF", "EMF", "ICO", "CUR", "PNG"};
-
-const char* const kAddFilter =
-    "Jpeg (JPG)|*.jpg;*.jpeg|Windows Bitmap (BMP)|*.bmp|PaintBrush (PCX)|*.pcx|CompuServe Bitmap (GIF)|*.gif|"
-    "Tiff Bitmap (TIFF)|*.tif|Windows Metafile (WMF)|*.wmf|Windows E-Metailfe (EMF)|*.emf|Microsoft Icon (ICO)|*.ico|"
-    "Microsoft Cursor (CUR)|*.cur|PNG (PNG)|*.png|All (JPG;BMP;PCX;GIF;TIF;ICO;CUR;PNG)|"
-    "*.jpg;*.jpeg;*.bmp;*.pcx;*.gif;*.tif;*.wmf;*.emf;*.ico;*.cur;*.png";
 
 }  // namespace
 
@@ -190,7 +185,7 @@ void Taufverzform::addClicked()
     TOpenDialog d(this);
     d.Title = TranslatedCaption(QStringLiteral("Hinzufügen"));
     d.Options |= ofAllowMultiSelect;
-    d.Filter = QString::fromLatin1(kAddFilter);
+    d.Filter = TypeSetFilter();
     d.InitialDir = work.lastfolder;
     if (!d.Execute() || d.Files.isEmpty())
         return;

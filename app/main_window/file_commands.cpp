@@ -186,7 +186,7 @@ TSaveOutcome TFileCommands::saveImageAs(Tchild* image, bool* dialogAccepted, QSt
     d.Options |= ofOverwritePrompt;
     d.Files.clear();
     d.SetInitialDir(form_.options.lastdir);
-    d.Filter = form_.SaveDialogFilter;
+    d.Filter = form_.SaveFilter;
     d.SetFilterIndex(form_.options.savefilter);
     d.Title = TranslatedCaption(QStringLiteral("Speichern als"));
     d.MsgLanguage = LibraryLanguage();
@@ -213,7 +213,7 @@ TSaveOutcome TFileCommands::saveImageAs(Tchild* image, bool* dialogAccepted, QSt
 
     bool ok = false;
     if (const TCodec* f = SaveDialogCodecForFileName(name)) {
-        if (d.FilterIndex() == f->SaveFilterIndex || d.FilterIndex() > 4)
+        if (d.FilterIndex() == f->SaveFilterIndex || SaveFilterTakesAnyEnding(d.FilterIndex()))
             ok = image->imageKit->DoIOPreviews(f->ParamPage);
         else
             LangMessageDlg(QStringLiteral("Datei-Endung stimmt nicht mit ausgewältem Format überein."), mtInformation,

@@ -143,7 +143,7 @@ public:
     TThrottledProgress* ProgressThrottle() override { return Progress; }
 
     QString ImageFilter, ImageFilterNoCatalog, SaveFilter, WavFilter;
-    QString SaveDialogFilter, OpenwavFilter;
+    QString OpenwavFilter;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

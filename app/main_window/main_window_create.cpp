@@ -18,6 +18,7 @@
 #include "app/util/decode_ahead.h"
 #include "app/util/paths.h"
 #include "controls/combos/kit_combos.h"
+#include "imaging/io/codec_table.h"
 #include "imaging/io/io_params.h"
 #include "imaging/kit/image_kit.h"
 #include "platform/core/exceptions.h"
@@ -166,7 +167,6 @@ void Tform1::FormCreate()
     drawingBar->setVisible(options.drawbar != 0);
 
     buildFilters();
-    SaveDialogFilter = SaveFilter;
     OpenwavFilter = WavFilter;
     files_->OpenFilterIndex = options.openfilter;
     placeWindow();
@@ -189,9 +189,8 @@ void Tform1::buildFilters()
                            QStringLiteral(" (JPG;PNG;BMP;PCX;TIF;WMF;EMF;ICO;CUR)") +
                            QStringLiteral("|*.jpg;*.jpeg;*.png;*.bmp;*.pcx;*.tif;*.wmf;*.emf;*.ico;*.cur;|") +
                            allFiles + QStringLiteral("|*.*");
-    SaveFilter = QStringLiteral("Jpeg (JPG)|*.jpg;*.jpeg|Windows Bitmap (BMP)|*.bmp|PaintBrush (PCX)|*.pcx|"
-                                "TIFF Bitmap (TIF)|*.tif|PNG (PNG)|*.png|") +
-                 all + QStringLiteral(" (JPG;BMP;PCX;TIFF)|*.jpg;*.jpeg;*.png;*.bmp;*.pcx;*.tif|") + allFiles +
+    SaveFilter = SaveFilterFormats() + all +
+                 QStringLiteral(" (JPG;BMP;PCX;TIFF)|*.jpg;*.jpeg;*.png;*.bmp;*.pcx;*.tif|") + allFiles +
                  QStringLiteral("|*.*");
     WavFilter = QStringLiteral("WAV - Dateien (*.wav)|*.wav|") + allFiles + QStringLiteral("|*.*");
 }

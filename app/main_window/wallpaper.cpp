@@ -2,6 +2,7 @@
 #include "app/image_window/image_window.h"
 #include "app/main_window/main_window.h"
 #include "app/text/language.h"
+#include "imaging/io/param_pages.h"
 #include "imaging/kit/image_kit.h"
 #include "platform/system/registry.h"
 #include "platform/system/wallpaper.h"
@@ -22,7 +23,7 @@ void Tform1::changeWallpaper(const QString& fileName, bool tiled)
                            QString(42, QLatin1Char(' ')) + QStringLiteral("Do you want to continue?")) != mrOk)
         return;
     // The BMP parameter dialog; cancelling it stops here.
-    if (!image->imageKit->DoIOPreviews(32))
+    if (!image->imageKit->DoIOPreviews(iopgBMP))
         return;
 
     // Saved under the wallpaper's name through the image's document. Should the desktop

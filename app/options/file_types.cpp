@@ -1,6 +1,7 @@
 // Binding image file extensions to the program, in the registry and on the desktop.
 #include "app/options/file_types.h"
 
+#include "imaging/io/codec_table.h"
 #include "platform/system/registry.h"
 #include "platform/system/xdg_file_types.h"
 
@@ -16,6 +17,12 @@ const TFileTypeBinding FileTypeBindings[FileTypeBindingCount] = {
     {{"PCA", nullptr}, "PCAGrafik", "Kandrivel (Katalog)", false},
 };
 
+QString MimeTypeForExtension(const QString& extension)
+{
+    const QString ext = extension.startsWith(QLatin1Char('.')) ? extension.mid(1) : extension;
+    return ext.compare(QLatin1String("pca"), Qt::CaseInsensitive) == 0 ? XdgCatalogMimeType() : CodecMimeType(ext);
+}
+
 namespace {
 
 QString dotted(const QString& extension)
@@ -27,14 +34,14 @@ QString dotted(const QString& extension)
 // desktop's entry for it.
 bool mimeStillNeeded(const QString& extension, const QString& className)
 {
-    const QString mime = XdgMimeTypeForExtension(extension);
+    const QString mime = MimeTypeForExtension(extension);
     const QString self = dotted(extension).toLower();
     for (const TFileTypeBinding& b : FileTypeBindings)
         for (const char* e : b.Extensions) {
             if (!e)
                 continue;
             const QString other = QString::fromLatin1(e);
-            if (dotted(other).toLower() == self || XdgMimeTypeForExtension(other) != mime)
+            if (dotted(other).toLower() == self || MimeTypeForExtension(other) != mime)
                 continue;
             if (IsFileTypeRegistered(other, className))
                 return true;
@@ -64,7 +71,7 @@ void RegisterFileType(const QString& extension, const QString& className, const 
     reg.OpenKey(className, true);
     reg.CloseKey();
 
-    XdgRegisterMimeType(XdgMimeTypeForExtension(extension), programPath, description);
+    XdgRegisterMimeType(MimeTypeForExtension(extension), programPath, description);
 }
 
 bool IsFileTypeRegistered(const QString& extension, const QString& className)
@@ -87,5 +94,5 @@ void UnregisterFileType(const QString& extension, const QString& className)
         reg.DeleteKey(QLatin1Char('\\') + className);
 
     if (!mimeStillNeeded(extension, className))
-        XdgUnregisterMimeType(XdgMimeTypeForExtension(extension));
+        XdgUnregisterMimeType(MimeTypeForExtension(extension));
 }

@@ -15,6 +15,10 @@ bool IsFileTypeRegistered(const QString& extension, const QString& className);
 // program took over stays as it is.
 void UnregisterFileType(const QString& extension, const QString& className);
 
+// The MIME type for a file extension (with or without the dot, any letter case): the
+// format's, or the catalog's; empty for one the program does not bind.
+QString MimeTypeForExtension(const QString& extension);
+
 // One row of the options dialog's file-type page.
 struct TFileTypeBinding {
     const char* Extensions[2];  // second may be nullptr; both are bound and unbound together

@@ -319,6 +319,51 @@ void tslideshowoptions::Read(TStream& s)
     skip(s, 3);
 }
 
+void tsaveparams::TakeFrom(const TIOParamsVals& p)
+{
+    BitsPerSample = p.BitsPerSample;
+    SamplesPerPixel = p.SamplesPerPixel;
+    DpiX = p.DpiX;
+    DpiY = p.DpiY;
+    GifVersion = TShortString::Cut(p.GifVersion);
+    GifImageIndex = p.GifImageIndex;
+    GifXPos = p.GifXPos;
+    GifYPos = p.GifYPos;
+    GifDelayTime = p.GifDelayTime;
+    GifTransparent = p.GifTransparent;
+    GifTransparentColor = p.GifTransparentColor;
+    GifInterlaced = p.GifInterlaced;
+    GifScreenWidth = p.GifScreenWidth;
+    GifScreenHeight = p.GifScreenHeight;
+    GifBackground = p.GifBackground;
+    GifAspectRatio = p.GifAspectRatio;
+    TiffCompression = p.TiffCompression;
+    TiffPhotometric = p.TiffPhotometric;
+    TiffPlanarConfig = p.TiffPlanarConfig;
+    TiffImageIndex = p.TiffImageIndex;
+    TiffXPos = p.TiffXPos;
+    TiffYPos = p.TiffYPos;
+    TiffDocumentName = TShortString::Cut(p.TiffDocumentName);
+    TiffImageDescription = TShortString::Cut(p.TiffImageDescription);
+    TiffPageName = TShortString::Cut(p.TiffPageName);
+    TiffPageNumber = p.TiffPageNumber;
+    TiffPageCount = p.TiffPageCount;
+    JpegColorSpace = p.JpegColorSpace;
+    JpegQuality = p.JpegQuality;
+    JpegDctMethod = p.JpegDctMethod;
+    JpegOptimalHuffman = p.JpegOptimalHuffman;
+    JpegSmoothing = p.JpegSmoothing;
+    JpegProgressive = p.JpegProgressive;
+    BmpCompression = p.BmpCompression;
+    BmpVersion = p.BmpVersion;
+    PcxVersion = p.PcxVersion;
+    PcxCompression = p.PcxCompression;
+    IcoWidth = p.IcoWidth;
+    IcoHeight = p.IcoHeight;
+    CurWidth = p.CurWidth;
+    CurHeight = p.CurHeight;
+}
+
 void tsaveparams::ApplyChoicesTo(TIOParamsVals& p, const std::function<bool()>& savedBlackAndWhite) const
 {
     p.JpegColorSpace = JpegColorSpace;

@@ -115,6 +115,8 @@ struct tsaveparams {
     // True for the block of a fresh install, which no "save as" has filled yet.
     bool IsBlank() const;
 
+    // Every field from an image's parameters, texts cut to their stored length.
+    void TakeFrom(const TIOParamsVals& params);
     // Applies the user's remembered choices to an image's parameters: JPEG quality,
     // colour space, DCT method, optimal Huffman and progressive, BMP and PCX run-length
     // and the TIFF compression. What describes the image itself (depth, resolution,

@@ -4,11 +4,11 @@
 #include "app/options/option_blocks.h"
 #include "app/util/directory_walk.h"
 #include "app/util/text_lines.h"
+#include "imaging/io/codec_table.h"
 #include "platform/core/data_directory.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/reason_text.h"
 #include "platform/core/streams.h"
-
 
 #include <QDir>
 #include <QFile>
@@ -48,19 +48,8 @@ void WriteSlideList(const QString& fileName, const QStringList& files)
 
 bool SlideFileTypeIncluded(const QString& fileName, const tslideshowoptions& options)
 {
-    // Extension → index of its flag (jpg, bmp, pcx, gif, tiff, wmf, emf, ico, cur, png).
-    static const std::pair<const char*, int> kTypes[] = {
-        {"jpg", 0},  {"jpeg", 0}, {"bmp", 1}, {"pcx", 2}, {"gif", 3}, {"tif", 4},
-        {"tiff", 4}, {"wmf", 5},  {"emf", 6}, {"ico", 7}, {"cur", 8}, {"png", 9},
-    };
-    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0 || fileName.indexOf(QLatin1Char('/'), dot) >= 0)
-        return false;
-    const QString ext = fileName.mid(dot + 1).toLower();
-    for (const auto& [name, index] : kTypes)
-        if (ext == QLatin1String(name))
-            return options.types[size_t(index)] != 0;
-    return false;
+    const int flag = TypeFlagOf(fileName);
+    return flag >= 0 && options.types[size_t(flag)] != 0;
 }
 
 

@@ -4,6 +4,7 @@
 #include "app/text/language.h"
 #include "app/text/translation.h"
 #include "app/util/paths.h"
+#include "imaging/io/codec_table.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/file_dialogs.h"
 
@@ -15,11 +16,6 @@
 
 namespace {
 
-const char* const kAddFilter =
-    "Jpeg (JPG)|*.jpg;*.jpeg|Windows Bitmap (BMP)|*.bmp|PaintBrush (PCX)|*.pcx|CompuServe Bitmap (GIF)|*.gif|"
-    "Tiff Bitmap (TIFF)|*.tif|Windows Metafile (WMF)|*.wmf|Windows E-Metailfe (EMF)|*.emf|"
-    "Microsoft Icon (ICO)|*.ico|Microsoft Cursor (CUR)|*.cur|PNG (PNG)|*.png|"
-    "All (JPG;BMP;PCX;GIF;TIF;ICO;CUR;PNG)|*.jpg;*.jpeg;*.bmp;*.pcx;*.gif;*.tif;*.wmf;*.emf;*.ico;*.cur;*.png";
 const char* const kListFilter = "Diashow (DIA)|*.dia";
 
 }  // namespace
@@ -62,7 +58,7 @@ void Tslideform::addClicked()
     TOpenDialog dlg(this);
     dlg.Title = TranslatedCaption(QStringLiteral("Hinzufügen"));
     dlg.InitialDir = slideoptions.lastfolder.Text();
-    dlg.Filter = QString::fromLatin1(kAddFilter);
+    dlg.Filter = TypeSetFilter();
     dlg.Options |= ofAllowMultiSelect | ofFileMustExist;
     if (!dlg.Execute())
         return;

@@ -2,50 +2,23 @@
 #include "imaging/dialogs/io_previews_dialog.h"
 
 #include "imaging/common/msg_tables.h"
+#include "imaging/dialogs/format_pages/format_page.h"
 #include "imaging/io/image_kit_io.h"
 #include "imaging/kit/image_kit.h"
 
-#include <QCheckBox>
-#include <QComboBox>
+#include <QAbstractButton>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSlider>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-
-QComboBox* NewList(QWidget* parent, const char* name, std::initializer_list<const char*> items)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    for (const char* i : items)
-        c->addItem(QString::fromLatin1(i));
-    return c;
-}
-
-QLineEdit* NewEdit(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
-QSpinBox* NewSpin(QWidget* parent, const char* name, int max)
-{
-    auto* s = new QSpinBox(parent);
-    s->setObjectName(QLatin1String(name));
-    s->setRange(0, max);
-    return s;
-}
 
 // The lock button's glyph: a padlock, its shackle closed or lifted open.
 QIcon PadlockGlyph()
@@ -64,13 +37,6 @@ QIcon PadlockGlyph()
         icon.addPixmap(pm, QIcon::Normal, closed ? QIcon::On : QIcon::Off);
     }
     return icon;
-}
-
-QCheckBox* NewCheck(QWidget* parent, const char* name)
-{
-    auto* c = new QCheckBox(parent);
-    c->setObjectName(QLatin1String(name));
-    return c;
 }
 
 }  // namespace
@@ -124,27 +90,26 @@ TfIOPreviews::TfIOPreviews(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Win
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Button3, &QPushButton::clicked, this, [this] { guarded([this] { DoPreview(ImageKit2); }); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Guarded([this] { DoPreview(ImageKit2); }); });
     connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
     connect(SpeedButton1, &QToolButton::toggled, this, [this](bool down) {
         Button3->setEnabled(!down);
         if (down && ready_)
-            guarded([this] { DoPreview(ImageKit2); });
+            Guarded([this] { DoPreview(ImageKit2); });
     });
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setTabPosition(QTabWidget::South);
-    pagesBuilt_ = {{buildJpeg(), iopgJPEG},       {buildTiff(), iopgTIFF},      {buildGif(), iopgGIF},
-                   {buildBmpPcx(false), iopgBMP}, {buildBmpPcx(true), iopgPCX}, {buildPng(), iopgPNG}};
-    const char* const tabs[] = {"JPEG", "TIFF", "GIF", "BMP", "PCX", "PNG"};
+    pagesBuilt_ = NewFormatPages();
     for (size_t i = 0; i < pagesBuilt_.size(); ++i) {
-        pagesBuilt_[i].widget->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
-        PageControl1->addTab(pagesBuilt_[i].widget, QLatin1String(tabs[i]));
+        QWidget* page = pagesBuilt_[i]->Build(*this);
+        page->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
+        PageControl1->addTab(page, pagesBuilt_[i]->Tab());
     }
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         if (activated_)
-            guarded([this] { PageControl1Change(); });
+            Guarded([this] { PageControl1Change(); });
     });
 
     auto* views = new QGridLayout;
@@ -174,25 +139,32 @@ TfIOPreviews::TfIOPreviews(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Win
 
 TfIOPreviews::~TfIOPreviews() = default;
 
-// ---- building ------------------------------------------------------------------------
+// ---- what the pages build with ------------------------------------------------------------
 
-QLabel* TfIOPreviews::label(QWidget* parent, int row, bool colon)
+QLabel* TfIOPreviews::Caption(QWidget* parent, int row, bool colon)
 {
     auto* l = new QLabel(parent);
-    captions_.push_back({l, {row, colon}});
+    captions_.push_back({l, row, colon});
     return l;
 }
 
-void TfIOPreviews::sizeLabels(QWidget* page, QGridLayout* grid, int row)
+void TfIOPreviews::CaptionOf(QAbstractButton* button, int row, bool colon)
+{
+    captions_.push_back({button, row, colon});
+}
+
+void TfIOPreviews::BoxCaption(QGroupBox* box, int row) { boxes_.push_back({box, row}); }
+
+void TfIOPreviews::SizeLabels(QWidget* page, QGridLayout* grid, int row)
 {
     auto* original = new QLabel(QStringLiteral("---"), page);
     auto* compressed = new QLabel(QStringLiteral("---"), page);
     const int n = int(OriginalSizes.size()) + 1;
     original->setObjectName(QStringLiteral("OriginalSize%1").arg(n));
     compressed->setObjectName(QStringLiteral("CompressedSize%1").arg(n));
-    grid->addWidget(label(page, LabelMsg::OriginalSize), row, 0);
+    grid->addWidget(Caption(page, LabelMsg::OriginalSize), row, 0);
     grid->addWidget(original, row, 1);
-    grid->addWidget(label(page, LabelMsg::CompressedSize), row + 1, 0);
+    grid->addWidget(Caption(page, LabelMsg::CompressedSize), row + 1, 0);
     grid->addWidget(compressed, row + 1, 1);
     OriginalSizes.push_back(original);
     CompressedSizes.push_back(compressed);
@@ -203,7 +175,8 @@ void TfIOPreviews::sizeLabels(QWidget* page, QGridLayout* grid, int row)
     Notes.push_back(note);
 }
 
-QPushButton* TfIOPreviews::colorPanel(QWidget* parent, const char* name)
+QPushButton* TfIOPreviews::ColorPanel(QWidget* parent, const char* name, TIORGB TIOWorkingCopy::*color,
+                                      int (*bits)(const TIOWorkingCopy&))
 {
     auto* p = new QPushButton(parent);
     p->setObjectName(QLatin1String(name));
@@ -211,217 +184,17 @@ QPushButton* TfIOPreviews::colorPanel(QWidget* parent, const char* name)
     p->setFlat(true);
     p->setAutoFillBackground(true);
     connect(p, &QPushButton::clicked, this, [this, p] { PanelClick(p); });
+    panels_.push_back({p, color, bits});
     return p;
 }
 
-void TfIOPreviews::paintPanel(QPushButton* panel, TIORGB c)
+void TfIOPreviews::PaintPanel(QPushButton* panel, TIORGB c)
 {
     panel->setStyleSheet(QStringLiteral("QPushButton{background-color:rgb(%1,%2,%3);border:1px solid gray;}"
                                         "QPushButton:disabled{border:1px solid lightgray;}")
                              .arg(c.r)
                              .arg(c.g)
                              .arg(c.b));
-}
-
-QWidget* TfIOPreviews::buildJpeg()
-{
-    auto* page = new QWidget;
-    auto* g = new QGridLayout(page);
-    Edit22 = NewEdit(page, "Edit22");
-    Edit22->setMaximumWidth(50);
-    TrackBar13 = new QSlider(Qt::Horizontal, page);
-    TrackBar13->setObjectName(QStringLiteral("TrackBar13"));
-    TrackBar13->setRange(0, kQualityMax);
-    TrackBar13->setTickInterval(5);
-    TrackBar13->setTickPosition(QSlider::TicksBelow);
-    ComboBox13 = NewList(page, "ComboBox13", {"RGB", "GrayScale", "YCbCr", "CMYK", "YCbCrK"});
-    auto* box = new QGroupBox(page);
-    boxes_.push_back({box, LabelMsg::Advanced});
-    auto* bg = new QGridLayout(box);
-    ComboBox1 = NewList(box, "ComboBox1", {"ISLOW", "IFAST", "FLOAT"});
-    Edit23 = NewSpin(box, "Edit23", kSmoothingMax);
-    CheckBox2 = NewCheck(box, "CheckBox2");
-    CheckBox3 = NewCheck(box, "CheckBox3");
-    bg->addWidget(label(box, LabelMsg::DctMethod), 0, 0);
-    bg->addWidget(ComboBox1, 0, 1);
-    bg->addWidget(label(box, LabelMsg::SmoothingFactor), 1, 0);
-    bg->addWidget(Edit23, 1, 1);
-    bg->addWidget(CheckBox2, 0, 2);
-    bg->addWidget(CheckBox3, 1, 2);
-    g->addWidget(label(page, LabelMsg::Quality), 0, 0);
-    g->addWidget(Edit22, 0, 1);
-    g->addWidget(TrackBar13, 0, 2);
-    g->addWidget(label(page, LabelMsg::Photometric), 1, 0);
-    g->addWidget(ComboBox13, 1, 1, 1, 2);
-    g->addWidget(box, 2, 0, 1, 3);
-    sizeLabels(page, g, 3);
-
-    const auto edits = [this] { guarded([this] { JpegChange(true); }); };
-    const auto lists = [this] { guarded([this] { JpegChange(false); }); };
-    connect(Edit22, &QLineEdit::textChanged, this, edits);
-    connect(Edit23, &QSpinBox::valueChanged, this, edits);
-    connect(TrackBar13, &QSlider::valueChanged, this, lists);
-    for (QComboBox* c : {ComboBox13, ComboBox1})
-        connect(c, &QComboBox::currentIndexChanged, this, lists);
-    for (QCheckBox* c : {CheckBox2, CheckBox3})
-        connect(c, &QCheckBox::toggled, this, lists);
-    return page;
-}
-
-QWidget* TfIOPreviews::buildTiff()
-{
-    auto* page = new QWidget;
-    auto* g = new QGridLayout(page);
-    ComboBox2 =
-        NewList(page, "ComboBox2",
-                {"UNCOMPRESSED", "CCITT1D", "G3FAX1D", "G3FAX2D", "G4FAX", "LZW", "OLDJPEG", "JPEG", "PACKBITS"});
-    Edit1 = NewSpin(page, "Edit1", 1000);
-    ComboBox3 = NewList(page, "ComboBox3",
-                        {"WHITEISZERO", "BLACKISZERO", "RGB", "RGBPALETTE", "TRANSPMASK", "CMYK", "YCBCR", "CIELAB"});
-    ComboBox4 = NewList(page, "ComboBox4", {"B/W", "16", "256", "65536", "16M"});
-    g->addWidget(label(page, LabelMsg::Compression), 0, 0);
-    g->addWidget(ComboBox2, 0, 1);
-    g->addWidget(label(page, LabelMsg::ImageIndex), 1, 0);
-    g->addWidget(Edit1, 1, 1);
-    g->addWidget(label(page, LabelMsg::Photometric), 2, 0);
-    g->addWidget(ComboBox3, 2, 1);
-    g->addWidget(label(page, LabelMsg::Colors), 3, 0);
-    g->addWidget(ComboBox4, 3, 1);
-    auto* box = new QGroupBox(page);
-    boxes_.push_back({box, LabelMsg::ScannedDocumentInfo});
-    auto* bg = new QGridLayout(box);
-    Edit4 = NewEdit(box, "Edit4");
-    Edit5 = NewEdit(box, "Edit5");
-    Edit6 = NewEdit(box, "Edit6");
-    Edit7 = NewEdit(box, "Edit7");
-    Edit8 = NewEdit(box, "Edit8");
-    Edit2 = NewEdit(box, "Edit2");
-    Edit3 = NewEdit(box, "Edit3");
-    bg->addWidget(label(box, LabelMsg::Name), 0, 0);
-    bg->addWidget(Edit4, 0, 1, 1, 3);
-    bg->addWidget(label(box, LabelMsg::Description), 1, 0);
-    bg->addWidget(Edit5, 1, 1, 1, 3);
-    bg->addWidget(label(box, LabelMsg::PageName), 2, 0);
-    bg->addWidget(Edit6, 2, 1, 1, 3);
-    bg->addWidget(label(box, LabelMsg::PageNumber), 3, 0);
-    bg->addWidget(Edit7, 3, 1);
-    bg->addWidget(label(box, LabelMsg::Of, false), 3, 2);
-    bg->addWidget(Edit8, 3, 3);
-    bg->addWidget(label(box, LabelMsg::HorizPositionInch), 4, 0);
-    bg->addWidget(Edit2, 4, 1);
-    bg->addWidget(label(box, LabelMsg::VertPositionInch), 4, 2);
-    bg->addWidget(Edit3, 4, 3);
-    g->addWidget(box, 0, 2, 6, 1);
-    sizeLabels(page, g, 4);
-
-    const auto change = [this] { guarded([this] { TiffChange(); }); };
-    for (QComboBox* c : {ComboBox2, ComboBox3, ComboBox4})
-        connect(c, &QComboBox::currentIndexChanged, this, change);
-    connect(Edit1, &QSpinBox::valueChanged, this, change);
-    for (QLineEdit* e : {Edit4, Edit5, Edit6, Edit7, Edit8, Edit2, Edit3})
-        connect(e, &QLineEdit::textChanged, this, change);
-    return page;
-}
-
-QWidget* TfIOPreviews::buildGif()
-{
-    auto* page = new QWidget;
-    auto* g = new QGridLayout(page);
-    ComboBox5 = NewList(page, "ComboBox5", {"B/W", "4", "8", "16", "32", "64", "128", "256"});
-    Edit9 = NewSpin(page, "Edit9", 1000);
-    CheckBox4 = NewCheck(page, "CheckBox4");
-    captions_.push_back({nullptr, {LabelMsg::Transparent, true}});
-    TransparentColorLabel = label(page, LabelMsg::TransparentColor);
-    Panel3 = colorPanel(page, "Panel3");
-    g->addWidget(label(page, LabelMsg::Colors), 0, 0);
-    g->addWidget(ComboBox5, 0, 1);
-    g->addWidget(label(page, LabelMsg::ImageIndex), 1, 0);
-    g->addWidget(Edit9, 1, 1);
-    g->addWidget(CheckBox4, 2, 0);
-    g->addWidget(TransparentColorLabel, 2, 1);
-    g->addWidget(Panel3, 2, 2);
-    auto* box = new QGroupBox(page);
-    boxes_.push_back({box, LabelMsg::Advanced});
-    auto* bg = new QGridLayout(box);
-    CheckBox5 = NewCheck(box, "CheckBox5");
-    captions_.push_back({nullptr, {LabelMsg::Interlaced, true}});
-    Panel4 = colorPanel(box, "Panel4");
-    Edit10 = NewEdit(box, "Edit10");
-    Edit11 = NewEdit(box, "Edit11");
-    Edit12 = NewEdit(box, "Edit12");
-    bg->addWidget(CheckBox5, 0, 0);
-    bg->addWidget(label(box, LabelMsg::Background), 0, 1);
-    bg->addWidget(Panel4, 0, 2);
-    bg->addWidget(label(box, LabelMsg::HorizPosition), 1, 0);
-    bg->addWidget(Edit10, 1, 1);
-    bg->addWidget(label(box, LabelMsg::VertPosition), 2, 0);
-    bg->addWidget(Edit11, 2, 1);
-    bg->addWidget(label(box, LabelMsg::DelayTime), 3, 0);
-    bg->addWidget(Edit12, 3, 1);
-    bg->addWidget(new QLabel(QStringLiteral("1/100 s"), box), 3, 2);
-    g->addWidget(box, 0, 3, 5, 1);
-    sizeLabels(page, g, 3);
-
-    const auto change = [this] { guarded([this] { GifChange(); }); };
-    connect(ComboBox5, &QComboBox::currentIndexChanged, this, change);
-    connect(Edit9, &QSpinBox::valueChanged, this, change);
-    for (QCheckBox* c : {CheckBox4, CheckBox5})
-        connect(c, &QCheckBox::toggled, this, change);
-    for (QLineEdit* e : {Edit10, Edit11, Edit12})
-        connect(e, &QLineEdit::textChanged, this, change);
-    return page;
-}
-
-QWidget* TfIOPreviews::buildBmpPcx(bool pcx)
-{
-    auto* page = new QWidget;
-    auto* g = new QGridLayout(page);
-    QComboBox* compression = NewList(page, pcx ? "ComboBox8" : "ComboBox6", {"UNCOMPRESSED", "RLE"});
-    QComboBox* colors = pcx ? NewList(page, "ComboBox9", {"B/W", "16", "256", "16M"})
-                            : NewList(page, "ComboBox7", {"B/W", "16", "256", "65536", "16M", "16M (32bit)"});
-    (pcx ? ComboBox8 : ComboBox6) = compression;
-    (pcx ? ComboBox9 : ComboBox7) = colors;
-    g->addWidget(label(page, LabelMsg::Compression), 0, 0);
-    g->addWidget(compression, 0, 1);
-    g->addWidget(label(page, LabelMsg::Colors), 1, 0);
-    g->addWidget(colors, 1, 1);
-    g->setColumnStretch(2, 1);
-    sizeLabels(page, g, 2);
-    for (QComboBox* c : {compression, colors})
-        connect(c, &QComboBox::currentIndexChanged, this, [this, pcx] { guarded([this, pcx] { BmpPcxChange(pcx); }); });
-    return page;
-}
-
-QWidget* TfIOPreviews::buildPng()
-{
-    auto* page = new QWidget;
-    auto* g = new QGridLayout(page);
-    ComboBox10 = NewList(page, "ComboBox10", {"B/W", "256", "16M"});
-    Panel1 = colorPanel(page, "Panel1");
-    g->addWidget(label(page, LabelMsg::Colors), 0, 0);
-    g->addWidget(ComboBox10, 0, 1);
-    g->addWidget(label(page, LabelMsg::Background), 1, 0);
-    g->addWidget(Panel1, 1, 1);
-    auto* box = new QGroupBox(page);
-    boxes_.push_back({box, LabelMsg::Advanced});
-    auto* bg = new QGridLayout(box);
-    ComboBox11 = NewList(box, "ComboBox11", {"NONE", "SUB", "PAETH"});
-    CheckBox6 = NewCheck(box, "CheckBox6");
-    captions_.push_back({nullptr, {LabelMsg::Interlaced, false}});
-    ComboBox12 = NewList(box, "ComboBox12", {"NONE", "1", "2", "3", "4", "5", "6", "7", "8", "MAX"});
-    bg->addWidget(label(box, LabelMsg::Filter), 0, 0);
-    bg->addWidget(ComboBox11, 0, 1);
-    bg->addWidget(CheckBox6, 1, 0, 1, 2);
-    bg->addWidget(label(box, LabelMsg::Compression), 2, 0);
-    bg->addWidget(ComboBox12, 2, 1);
-    g->addWidget(box, 0, 2, 4, 1);
-    sizeLabels(page, g, 2);
-
-    const auto change = [this] { guarded([this] { PngChange(); }); };
-    for (QComboBox* c : {ComboBox10, ComboBox11, ComboBox12})
-        connect(c, &QComboBox::currentIndexChanged, this, change);
-    connect(CheckBox6, &QCheckBox::toggled, this, change);
-    return page;
 }
 
 // ---- captions --------------------------------------------------------------------------
@@ -440,18 +213,13 @@ void TfIOPreviews::SetLanguage(TMsgLanguage language)
     Button3->setText(P(PreviewMsg::Preview));
     SpeedButton1->setToolTip(P(PreviewMsg::LockPreview));
     Button6->setToolTip(P(PreviewMsg::CopyResultToSource));
-    // The check boxes' captions stand in the caption list as placeholders, in order.
-    QCheckBox* const checks[] = {CheckBox4, CheckBox5, CheckBox6};
-    int check = 0;
-    for (const auto& [widget, spec] : captions_) {
-        const QString text = L(spec.first) + (spec.second ? colon : QString());
-        if (widget)
-            static_cast<QLabel*>(widget)->setText(text);
-        else
-            checks[check++]->setText(text);
+    for (const TCaption& c : captions_) {
+        const QString text = L(c.row) + (c.colon ? colon : QString());
+        if (auto* label = qobject_cast<QLabel*>(c.widget))
+            label->setText(text);
+        else if (auto* button = qobject_cast<QAbstractButton*>(c.widget))
+            button->setText(text);
     }
-    CheckBox2->setText(L(LabelMsg::OptimalHuffman));
-    CheckBox3->setText(L(LabelMsg::Progressive));
     for (const auto& [box, row] : boxes_)
         box->setTitle(QStringLiteral(" ") + L(row) + QStringLiteral(" "));
     paletteCancel_ = QStringLiteral("&") + P(PreviewMsg::Cancel);

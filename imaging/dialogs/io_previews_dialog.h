@@ -22,6 +22,7 @@ class QTabWidget;
 class QToolButton;
 class TImageKit;
 class TImageKitIO;
+class TFormatPage;
 
 // Opens the format parameter dialog on a component's bitmap and parameters for a page
 // set; True when it closed with OK (the parameters then hold the active page's settings).
@@ -65,6 +66,30 @@ public:
     // Clicks on the colour panels (GIF transparent, GIF background, PNG background).
     void PanelClick(QPushButton* panel);
 
+    // What the pages (format_pages/) build with and work on.
+    TIOWorkingCopy& Work() { return work_; }
+    // Whether control changes count: not while the dialog itself sets the controls.
+    bool Ready() const { return ready_; }
+    void SetReady(bool ready) { ready_ = ready; }
+    // A label captioned by a row of the label table, with a colon unless told otherwise;
+    // a check box or group box captioned so.
+    QLabel* Caption(QWidget* parent, int row, bool colon = true);
+    void CaptionOf(class QAbstractButton* button, int row, bool colon = true);
+    void BoxCaption(QGroupBox* box, int row);
+    // The page's sizes and note, from `row` of its grid.
+    void SizeLabels(QWidget* page, class QGridLayout* grid, int row);
+    // A colour panel for a colour of the working copy; `bits` tells how many entries
+    // of the preview's palette it offers (2^bits).
+    QPushButton* ColorPanel(QWidget* parent, const char* name, TIORGB TIOWorkingCopy::*color,
+                            int (*bits)(const TIOWorkingCopy&));
+    void PaintPanel(QPushButton* panel, TIORGB color);
+    // Runs a handler; an error is reported, and the dialog stays as it was.
+    void Guarded(const std::function<void()>& fn);
+    // The notes of a page for the working copy.
+    void ShowNote(int page);
+    // A setting changed: previewed at once while the preview is locked.
+    void Changed();
+
     TImageKit* ImageKit1 = nullptr;
     TImageKit* ImageKit2 = nullptr;
     QLabel* Label1 = nullptr;
@@ -76,6 +101,7 @@ public:
     QToolButton* SpeedButton1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QTabWidget* PageControl1 = nullptr;
+    // The pages' controls, set by the pages as they build.
     // JPEG
     QLineEdit* Edit22 = nullptr;
     QSlider* TrackBar13 = nullptr;
@@ -116,41 +142,27 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    struct TPage {
-        QWidget* widget;
-        int bit;
-    };
-    QWidget* buildJpeg();
-    QWidget* buildTiff();
-    QWidget* buildGif();
-    QWidget* buildBmpPcx(bool pcx);
-    QWidget* buildPng();
-    QLabel* label(QWidget* parent, int row, bool colon = true);
-    void sizeLabels(QWidget* page, class QGridLayout* grid, int row);
-    QPushButton* colorPanel(QWidget* parent, const char* name);
-    void paintPanel(QPushButton* panel, TIORGB color);
-
     void FormActivate();
     void PageControl1Change();
     void ShowWorkingCopy();
-    void tiffColorsFollowPhotometric(bool photometricChanged);
-    QString reductionNote(int page) const;
-    void showNote(int page);
-    void JpegChange(bool fromEdits);
-    void TiffChange();
-    void GifChange();
-    void BmpPcxChange(bool pcx);
-    void PngChange();
-    // A changed setting: previewed at once while the preview is locked.
-    void changed();
     void ProgressHandler(int percent);
-    void guarded(const std::function<void()>& fn);
     void syncResultView();
     int pageIndex(int bit) const;
 
-    std::vector<TPage> pagesBuilt_;
-    std::vector<std::pair<QLabel*, std::pair<int, bool>>> captions_;  // label, table row, colon
+    std::vector<std::unique_ptr<TFormatPage>> pagesBuilt_;
+    struct TCaption {
+        QWidget* widget;  // a label or a check box
+        int row;
+        bool colon;
+    };
+    std::vector<TCaption> captions_;
     std::vector<std::pair<QGroupBox*, int>> boxes_;
+    struct TPanel {
+        QPushButton* panel;
+        TIORGB TIOWorkingCopy::*color;
+        int (*bits)(const TIOWorkingCopy&);
+    };
+    std::vector<TPanel> panels_;
     int pages_ = 0;
     QString paletteCancel_ = QStringLiteral("&Cancel");
     std::unique_ptr<TImageKitIO> io_;

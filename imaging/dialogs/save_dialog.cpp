@@ -3,6 +3,7 @@
 
 #include "imaging/common/msg_tables.h"
 #include "imaging/dialogs/file_filters.h"
+#include "imaging/io/codec_table.h"
 #include "imaging/io/image_kit_io.h"
 #include "imaging/io/io_params.h"
 #include "imaging/io/multi_io.h"
@@ -11,39 +12,9 @@
 #include <QFileInfo>
 #include <QPushButton>
 
-namespace {
-
-const char* const kSaveFilter = "JPEG Bitmap (JPG)|*.jpg"
-                                "|CompuServe Bitmap (GIF)|*.gif"
-                                "|TIFF Bitmap (TIF)|*.tif"
-                                "|PaintBrush (PCX)|*.pcx"
-                                "|Portable Network Graphics (PNG)|*.png"
-                                "|Windows Bitmap (BMP)|*.bmp"
-                                "|OS/2 Bitmap (BMP)|*.bmp";
-
-// Pages of the format parameter dialog.
-constexpr int kPagesJPEG = 4, kPagesTIFF = 8, kPagesGIF = 16, kPagesBMP = 32, kPagesPCX = 64, kPagesPNG = 128;
-
-int pagesForExtension(const QString& ext)
-{
-    static const struct {
-        const char* ext;
-        int pages;
-    } table[] = {
-        {"jpg", kPagesJPEG}, {"jpeg", kPagesJPEG}, {"tif", kPagesTIFF}, {"tiff", kPagesTIFF},
-        {"gif", kPagesGIF},  {"bmp", kPagesBMP},   {"pcx", kPagesPCX},  {"png", kPagesPNG},
-    };
-    for (const auto& e : table)
-        if (ext == QLatin1String(e.ext))
-            return e.pages;
-    return 0;
-}
-
-}  // namespace
-
 TSaveImageKitDialog::TSaveImageKitDialog(QObject* owner) : TOpenImageKitDialog(owner)
 {
-    Filter = QLatin1String(kSaveFilter);
+    Filter = KitSaveFilter();
     saved_ = std::make_unique<TIOParamsVals>();
     connect(AdvancedButton, &QPushButton::clicked, this, [this] { Guarded([this] { AdvancedClick(); }); });
 }
@@ -70,9 +41,10 @@ TIOParamsVals* TSaveImageKitDialog::attachedParams() const
 
 int TSaveImageKitDialog::AdvancedPageSet(const QString& fileName, const QString& defaultExt)
 {
-    if (const int pages = pagesForExtension(QFileInfo(fileName).suffix().toLower()))
-        return pages;
-    return pagesForExtension(defaultExt.toLower());
+    for (const QString& ext : {QFileInfo(fileName).suffix(), defaultExt})
+        if (const TCodec* codec = CodecForExtension(ext); codec && codec->ParamPage)
+            return codec->ParamPage;
+    return 0;
 }
 
 void TSaveImageKitDialog::AdvancedClick()

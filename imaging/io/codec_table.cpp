@@ -12,7 +12,9 @@
 #include "platform/core/reason_text.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -20,16 +22,101 @@ namespace {
 constexpr const TCodec* kCodecs[] = {&kTiffCodec, &kGifCodec, &kJpegCodec, &kPcxCodec, &kBmpCodec,
                                      &kIcoCodec,  &kCurCodec, &kPngCodec,  &kWmfCodec, &kEmfCodec};
 
+// The entries with a place in a list, in the order of their places.
+std::vector<const TCodec*> codecsByPlace(int TCodec::*place)
+{
+    std::vector<const TCodec*> list;
+    for (const TCodec* codec : kCodecs)
+        if (codec->*place > 0)
+            list.push_back(codec);
+    std::ranges::sort(list, {}, [place](const TCodec* codec) { return codec->*place; });
+    return list;
+}
+
+std::vector<const TCodec*> batchFormats()
+{
+    std::vector<const TCodec*> list = codecsByPlace(&TCodec::SaveFilterIndex);
+    std::erase_if(list, [](const TCodec* codec) { return !codec->BatchExtension; });
+    return list;
+}
+
 }  // namespace
+
+QString SaveFilterFormats()
+{
+    QString filter;
+    for (const TCodec* codec : codecsByPlace(&TCodec::SaveFilterIndex))
+        filter += QLatin1String(codec->SaveFilter) + u'|';
+    return filter;
+}
+
+bool SaveFilterTakesAnyEnding(int filterIndex)
+{
+    for (const TCodec* codec : kCodecs)
+        if (codec->SaveFilterIndex == filterIndex)
+            return !codec->SaveFilterChecksEnding;
+    return filterIndex > 0;
+}
+
+QStringList BatchFormatCaptions()
+{
+    QStringList captions;
+    for (const TCodec* codec : batchFormats())
+        captions << QLatin1String(codec->BatchCaption);
+    return captions;
+}
+
+const TCodec& BatchFormatCodec(int index)
+{
+    const std::vector<const TCodec*> list = batchFormats();
+    return *list[index >= 0 && index < int(list.size()) ? size_t(index) : 0];
+}
+
+QString KitSaveFilter()
+{
+    QStringList filters;
+    for (const TCodec* codec : codecsByPlace(&TCodec::KitSavePlace))
+        filters << QLatin1String(codec->KitSaveFilter);
+    return filters.join(u'|');
+}
+
+QString TypeSetFilter()
+{
+    std::vector<const TCodec*> list;
+    for (const TCodec* codec : kCodecs)
+        if (codec->TypeFlag >= 0)
+            list.push_back(codec);
+    std::ranges::sort(list, {}, &TCodec::TypeFlag);
+    QString filter;
+    QStringList masks;
+    for (const TCodec* codec : list) {
+        const QString entry = QLatin1String(codec->TypeFilter);
+        filter += entry + u'|';
+        masks << entry.section(u'|', 1);
+    }
+    return filter + QStringLiteral("All (JPG;BMP;PCX;GIF;TIF;ICO;CUR;PNG)|") + masks.join(u';');
+}
+
+int TypeFlagOf(const QString& fileName)
+{
+    const TCodec* codec = CodecForFileName(fileName);
+    return codec ? codec->TypeFlag : -1;
+}
+
+QString CodecMimeType(const QString& extension)
+{
+    const TCodec* codec = CodecForExtension(extension.startsWith(u'.') ? extension.mid(1) : extension);
+    return codec && codec->MimeType ? QLatin1String(codec->MimeType) : QString();
+}
 
 QString CodecSuffixOf(const char* const* table, int count, int value)
 {
     return value >= 0 && value < count ? QLatin1String(table[value]) : QString();
 }
 
-const TCodec* CodecForFileName(const QString& fileName)
+const TCodec* CodecForExtension(const QString& extension)
 {
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    const QString suffix = extension.toLower();
     if (suffix.isEmpty())
         return nullptr;
     for (const TCodec* codec : kCodecs)
@@ -38,6 +125,8 @@ const TCodec* CodecForFileName(const QString& fileName)
                 return codec;
     return nullptr;
 }
+
+const TCodec* CodecForFileName(const QString& fileName) { return CodecForExtension(QFileInfo(fileName).suffix()); }
 
 const TCodec* CodecForType(int fileType)
 {

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 class TStream;
@@ -54,10 +55,31 @@ struct TCodec {
     // The largest resolution, in dots per inch, that the writer's file can hold.
     int MaxDpi = INT32_MAX;
 
-    // The format parameter dialog's page of the format (TIOPreviewsPage; 0: none), and
-    // the format's place in the save dialog's list of formats (from 1; 0: not offered).
+    // The format parameter dialog's page of the format (TIOPreviewsPage; 0: none).
     int ParamPage = 0;
+
+    // The format's places in the program's lists of formats, each list built from the
+    // entries in the order of its place.
+    // The program's "save as" list: place (from 1; 0: not offered) and filter
+    // ("description|masks"). Choosing the filter asks for the format's ending, except
+    // where the entry says otherwise: PNG came last and, as the "all" filters after it,
+    // takes any format's ending.
     int SaveFilterIndex = 0;
+    const char* SaveFilter = nullptr;
+    bool SaveFilterChecksEnding = true;
+    // The batch's format box, in the "save as" list's order: caption, and the extension
+    // of the files a batch saves (nullptr: not offered).
+    const char* BatchCaption = nullptr;
+    const char* BatchExtension = nullptr;
+    // The component's own save dialog: place (from 1; 0: not offered) and filter.
+    int KitSavePlace = 0;
+    const char* KitSaveFilter = nullptr;
+    // The format's flag in the stored type sets of the batch and the slide show (-1: none),
+    // and its filter in their lists of files to add, which follow the flags' order.
+    int TypeFlag = -1;
+    const char* TypeFilter = nullptr;
+    // The desktop's MIME type of the format's files (nullptr: none bound).
+    const char* MimeType = nullptr;
 };
 
 // Files that store pixels per metre in 31 bits (PNG, BMP) hold this much: what their
@@ -67,6 +89,8 @@ constexpr int kMaxPpmDpi = 54546085;
 // For the entries' DescriptionSuffix: table[value], or nothing for a value beyond it.
 QString CodecSuffixOf(const char* const* table, int count, int value);
 
+// The entry of an extension (without its dot, any case); nullptr when no format has it.
+const TCodec* CodecForExtension(const QString& extension);
 // The entry for a file name, by its extension alone; nullptr when no format has it.
 const TCodec* CodecForFileName(const QString& fileName);
 // The entry of a file type; nullptr for ioUnknown and values beyond the table.
@@ -79,6 +103,26 @@ const TCodec& SaveCodecForFileName(const QString& fileName);
 // The entry of a format the save dialog offers whose extension ends the file name;
 // nullptr for any other name.
 const TCodec* SaveDialogCodecForFileName(const QString& fileName);
+
+// The lists of formats built from the entries.
+// The formats' filters of the "save as" list, each followed by "|".
+QString SaveFilterFormats();
+// Whether the "save as" filter at `filterIndex` takes a name of any format: the "all"
+// filters after the formats' do, and a format's filter that does not check its ending.
+bool SaveFilterTakesAnyEnding(int filterIndex);
+// The batch's format box: its captions, and the entry at an index (out-of-range
+// indexes, as a damaged block holds, give the first).
+QStringList BatchFormatCaptions();
+const TCodec& BatchFormatCodec(int index);
+// The component's save dialog's filters.
+QString KitSaveFilter();
+// The filters of the batch's and the slide show's lists of files to add: each format's,
+// then all of them.
+QString TypeSetFilter();
+// The type-set flag of a file, by its extension; -1 when no format has one.
+int TypeFlagOf(const QString& fileName);
+// The MIME type of an extension (with or without its dot, any case); empty when none.
+QString CodecMimeType(const QString& extension);
 
 // Whether files of this format can be written now.
 bool CanWrite(const TCodec& codec);

@@ -65,17 +65,35 @@ QImage RenderCursor(TStream& stream, const TIOParamsVals& params, TColor)
     return renderIcon(stream, params.CurWidth, params.CurHeight);
 }
 
-constexpr TCodec kIcoCodec = {
-    .FileType = ioICO, .Extensions = {"ico"}, .Name = "Windows Icon (ICO)", .Format = "ICO", .Render = RenderIcon};
-constexpr TCodec kCurCodec = {
-    .FileType = ioCUR, .Extensions = {"cur"}, .Name = "Windows Cursor (CUR)", .Format = "CUR", .Render = RenderCursor};
+constexpr TCodec kIcoCodec = {.FileType = ioICO,
+                              .Extensions = {"ico"},
+                              .Name = "Windows Icon (ICO)",
+                              .Format = "ICO",
+                              .Render = RenderIcon,
+                              .TypeFlag = 7,
+                              .TypeFilter = "Microsoft Icon (ICO)|*.ico",
+                              .MimeType = "image/vnd.microsoft.icon"};
+constexpr TCodec kCurCodec = {.FileType = ioCUR,
+                              .Extensions = {"cur"},
+                              .Name = "Windows Cursor (CUR)",
+                              .Format = "CUR",
+                              .Render = RenderCursor,
+                              .TypeFlag = 8,
+                              .TypeFilter = "Microsoft Cursor (CUR)|*.cur",
+                              .MimeType = "image/x-win-bitmap"};
 constexpr TCodec kWmfCodec = {.FileType = ioWMF,
                               .Extensions = {"wmf"},
                               .Name = "Windows Metafile (WMF)",
                               .Format = "WMF or EMF",
-                              .Render = RenderMetafile};
+                              .Render = RenderMetafile,
+                              .TypeFlag = 5,
+                              .TypeFilter = "Windows Metafile (WMF)|*.wmf",
+                              .MimeType = "image/wmf"};
 constexpr TCodec kEmfCodec = {.FileType = ioEMF,
                               .Extensions = {"emf"},
                               .Name = "Enhanced Windows Metafile (WMF)",
                               .Format = "WMF or EMF",
-                              .Render = RenderMetafile};
+                              .Render = RenderMetafile,
+                              .TypeFlag = 6,
+                              .TypeFilter = "Windows E-Metailfe (EMF)|*.emf",
+                              .MimeType = "image/emf"};

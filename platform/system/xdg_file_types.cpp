@@ -153,34 +153,6 @@ QString XdgMimeAppsFileName() { return XdgConfigHome() + QStringLiteral("/mimeap
 QString XdgCatalogPackageFileName() { return XdgDataHome() + QStringLiteral("/mime/packages/kandrivel-catalog.xml"); }
 QString XdgCatalogMimeType() { return QStringLiteral("application/x-kandrivel-catalog"); }
 
-QString XdgMimeTypeForExtension(const QString& extension)
-{
-    QString e = extension.toLower();
-    if (e.startsWith(QLatin1Char('.')))
-        e.remove(0, 1);
-    if (e == QLatin1String("jpg") || e == QLatin1String("jpeg"))
-        return QStringLiteral("image/jpeg");
-    if (e == QLatin1String("bmp"))
-        return QStringLiteral("image/bmp");
-    if (e == QLatin1String("pcx"))
-        return QStringLiteral("image/vnd.zbrush.pcx");
-    if (e == QLatin1String("tif") || e == QLatin1String("tiff"))
-        return QStringLiteral("image/tiff");
-    if (e == QLatin1String("wmf"))
-        return QStringLiteral("image/wmf");
-    if (e == QLatin1String("emf"))
-        return QStringLiteral("image/emf");
-    if (e == QLatin1String("ico"))
-        return QStringLiteral("image/vnd.microsoft.icon");
-    if (e == QLatin1String("cur"))
-        return QStringLiteral("image/x-win-bitmap");
-    if (e == QLatin1String("png"))
-        return QStringLiteral("image/png");
-    if (e == QLatin1String("pca"))
-        return XdgCatalogMimeType();
-    return QString();
-}
-
 QStringList XdgDesktopMimeTypes()
 {
     for (const QString& l : readLines(XdgDesktopFileName()))

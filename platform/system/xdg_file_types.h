@@ -18,9 +18,6 @@ QString XdgCatalogPackageFileName();
 
 // The catalog files' MIME type.
 QString XdgCatalogMimeType();
-// The MIME type for a file extension (with or without the dot, any letter case);
-// empty for one the program does not bind.
-QString XdgMimeTypeForExtension(const QString& extension);
 
 // Makes the program (started as programPath with the file as its argument) the
 // default for the type. The catalog type also gets its MIME package, with the

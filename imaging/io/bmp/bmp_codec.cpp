@@ -31,4 +31,12 @@ constexpr TCodec kBmpCodec = {.FileType = ioBMP,
                               .Write = WriteBMPStream,
                               .MaxDpi = kMaxPpmDpi,
                               .ParamPage = iopgBMP,
-                              .SaveFilterIndex = 2};
+                              .SaveFilterIndex = 2,
+                              .SaveFilter = "Windows Bitmap (BMP)|*.bmp",
+                              .BatchCaption = "BMP",
+                              .BatchExtension = ".bmp",
+                              .KitSavePlace = 6,
+                              .KitSaveFilter = "Windows Bitmap (BMP)|*.bmp|OS/2 Bitmap (BMP)|*.bmp",
+                              .TypeFlag = 1,
+                              .TypeFilter = "Windows Bitmap (BMP)|*.bmp",
+                              .MimeType = "image/bmp"};

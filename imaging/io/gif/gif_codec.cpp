@@ -28,4 +28,8 @@ constexpr TCodec kGifCodec = {.FileType = ioGIF,
                               .OwnWriter = true,
                               .Write = WriteGIFStream,
                               .WriterReady = gifWriterReady,
-                              .ParamPage = iopgGIF};
+                              .ParamPage = iopgGIF,
+                              .KitSavePlace = 2,
+                              .KitSaveFilter = "CompuServe Bitmap (GIF)|*.gif",
+                              .TypeFlag = 3,
+                              .TypeFilter = "CompuServe Bitmap (GIF)|*.gif"};

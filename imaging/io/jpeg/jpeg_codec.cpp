@@ -31,4 +31,12 @@ constexpr TCodec kJpegCodec = {.FileType = ioJPEG,
                                .TagAfterAbort = true,
                                .MaxDpi = 65535,
                                .ParamPage = iopgJPEG,
-                               .SaveFilterIndex = 1};
+                               .SaveFilterIndex = 1,
+                               .SaveFilter = "Jpeg (JPG)|*.jpg;*.jpeg",
+                               .BatchCaption = "JPG ",
+                               .BatchExtension = ".jpg",
+                               .KitSavePlace = 1,
+                               .KitSaveFilter = "JPEG Bitmap (JPG)|*.jpg",
+                               .TypeFlag = 0,
+                               .TypeFilter = "Jpeg (JPG)|*.jpg;*.jpeg",
+                               .MimeType = "image/jpeg"};

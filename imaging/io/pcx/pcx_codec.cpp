@@ -32,4 +32,12 @@ constexpr TCodec kPcxCodec = {.FileType = ioPCX,
                               .TagAfterAbort = false,
                               .MaxDpi = 65535,
                               .ParamPage = iopgPCX,
-                              .SaveFilterIndex = 3};
+                              .SaveFilterIndex = 3,
+                              .SaveFilter = "PaintBrush (PCX)|*.pcx",
+                              .BatchCaption = "PCX",
+                              .BatchExtension = ".pcx",
+                              .KitSavePlace = 4,
+                              .KitSaveFilter = "PaintBrush (PCX)|*.pcx",
+                              .TypeFlag = 2,
+                              .TypeFilter = "PaintBrush (PCX)|*.pcx",
+                              .MimeType = "image/vnd.zbrush.pcx"};

@@ -27,4 +27,12 @@ constexpr TCodec kTiffCodec = {.FileType = ioTIFF,
                                .StreamTag = "TIFF",
                                .TagAfterAbort = true,
                                .ParamPage = iopgTIFF,
-                               .SaveFilterIndex = 4};
+                               .SaveFilterIndex = 4,
+                               .SaveFilter = "TIFF Bitmap (TIF)|*.tif",
+                               .BatchCaption = "TIFF",
+                               .BatchExtension = ".tiff",
+                               .KitSavePlace = 3,
+                               .KitSaveFilter = "TIFF Bitmap (TIF)|*.tif",
+                               .TypeFlag = 4,
+                               .TypeFilter = "Tiff Bitmap (TIFF)|*.tif",
+                               .MimeType = "image/tiff"};

@@ -194,16 +194,16 @@ TEST_F(FileTypes, CatalogTypeComesFromItsOwnMimePackage)
 
 TEST_F(FileTypes, MimeTypesOfTheBoundExtensions)
 {
-    EXPECT_EQ(XdgMimeTypeForExtension(QStringLiteral("JPG")), QStringLiteral("image/jpeg"));
-    EXPECT_EQ(XdgMimeTypeForExtension(QStringLiteral(".jpeg")), QStringLiteral("image/jpeg"));
-    EXPECT_EQ(XdgMimeTypeForExtension(QStringLiteral("PCA")), QStringLiteral("application/x-kandrivel-catalog"));
-    EXPECT_TRUE(XdgMimeTypeForExtension(QStringLiteral("xyz")).isEmpty());
+    EXPECT_EQ(MimeTypeForExtension(QStringLiteral("JPG")), QStringLiteral("image/jpeg"));
+    EXPECT_EQ(MimeTypeForExtension(QStringLiteral(".jpeg")), QStringLiteral("image/jpeg"));
+    EXPECT_EQ(MimeTypeForExtension(QStringLiteral("PCA")), QStringLiteral("application/x-kandrivel-catalog"));
+    EXPECT_TRUE(MimeTypeForExtension(QStringLiteral("xyz")).isEmpty());
     // The shared MIME database knows the image types by these names and globs.
     const QString globs = QStringLiteral("/usr/share/mime/globs2");
     REQUIRE_TOOLS(globs);
     const QString db = QString::fromUtf8(ReadWholeFile(globs));
     for (const char* ext : {"jpg", "jpeg", "bmp", "pcx", "tiff", "wmf", "emf", "ico", "cur"}) {
-        const QString line = XdgMimeTypeForExtension(QLatin1String(ext)) + QStringLiteral(":*.") + QLatin1String(ext);
+        const QString line = MimeTypeForExtension(QLatin1String(ext)) + QStringLiteral(":*.") + QLatin1String(ext);
         EXPECT_TRUE(db.contains(line)) << line.toStdString();
     }
 }

@@ -82,6 +82,50 @@ TEST(SaveParamsBlock, RemembersChoicesButNeverTheImagesOwnProperties)
     EXPECT_EQ(photo.IcoWidth, fresh.IcoWidth);
 }
 
+// "Save as" keeps every field of the image's parameters, the texts cut to their slots.
+TEST(SaveParamsBlock, TakesEveryFieldFromTheParameters)
+{
+    TIOParamsVals p;
+    p.BitsPerSample = 4;
+    p.SamplesPerPixel = 1;
+    p.DpiX = 150;
+    p.DpiY = 75;
+    p.GifVersion = QStringLiteral("GIF87a");
+    p.GifDelayTime = 12;
+    p.GifTransparentColor = {9, 8, 7};
+    p.GifBackground = {1, 2, 3};
+    p.GifAspectRatio = 49;
+    p.TiffCompression = 5;
+    p.TiffDocumentName = QString(400, u'ä');
+    p.TiffPageName = QStringLiteral("Seite 2");
+    p.TiffPageCount = 3;
+    p.JpegQuality = 33;
+    p.JpegSmoothing = 20;
+    p.BmpVersion = 2;
+    p.CurHeight = 48;
+    tsaveparams b;
+    b.TakeFrom(p);
+    EXPECT_EQ(b.BitsPerSample, 4);
+    EXPECT_EQ(b.SamplesPerPixel, 1);
+    EXPECT_EQ(b.DpiX, 150);
+    EXPECT_EQ(b.DpiY, 75);
+    EXPECT_EQ(b.GifVersion.Text(), QStringLiteral("GIF87a"));
+    EXPECT_EQ(b.GifDelayTime, 12);
+    EXPECT_EQ(b.GifTransparentColor.r, 7);
+    EXPECT_EQ(b.GifBackground.g, 2);
+    EXPECT_EQ(b.GifAspectRatio, 49);
+    EXPECT_EQ(b.TiffCompression, 5);
+    EXPECT_EQ(b.TiffDocumentName, TShortString::Cut(p.TiffDocumentName));
+    EXPECT_LT(b.TiffDocumentName.Text().size(), p.TiffDocumentName.size());
+    EXPECT_EQ(b.TiffPageName.Text(), QStringLiteral("Seite 2"));
+    EXPECT_EQ(b.TiffPageCount, 3);
+    EXPECT_EQ(b.JpegQuality, 33);
+    EXPECT_EQ(b.JpegSmoothing, 20);
+    EXPECT_EQ(b.BmpVersion, 2);
+    EXPECT_EQ(b.PcxCompression, 1);
+    EXPECT_EQ(b.CurHeight, 48);
+}
+
 TEST(SaveParamsBlock, TiffCompressionIsAPreferenceFaxOnlyForBlackAndWhite)
 {
     const struct {

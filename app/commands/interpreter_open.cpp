@@ -46,7 +46,7 @@ void TCommandInterpreter::Open(const QString& fileName)
             child->imageKit->IO()->TakeDecoded(fileName, ioJPEG, ahead->Bitmap);
             ahead->Bitmap = TBitmap();
         } else {
-            child->imageKit->IO()->LoadFromFile(fileName);
+            child->imageKit->LoadFromFile(fileName);
         }
         // No reader for the type (a video, say), or a file that names no image it holds:
         // an empty window would pass for a loaded picture.

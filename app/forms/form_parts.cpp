@@ -106,7 +106,7 @@ void LoadPreview(TImageKit* preview, const TBitmap* source)
 {
     preview->SetAutoUndo(false);
     preview->Assign(source);
-    preview->Proc()->Resample(preview->width(), -1, rfNone);
+    preview->Resample(preview->width(), -1, rfNone);
     FitPreview(preview);
 }
 

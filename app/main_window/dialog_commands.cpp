@@ -182,7 +182,7 @@ void Tform1::reduceColorsDialogClicked()
             // The pixels are as they were; an entry the stopped work left on the undo
             // stack goes again.
             if (target && target->imageKit->Proc()->UndoCount() > undoBefore)
-                target->imageKit->Proc()->Undo();
+                target->imageKit->Undo();
         }
         if (done && target) {
             interpreter_->ImageChanged(target);

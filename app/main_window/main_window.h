@@ -142,8 +142,7 @@ public:
     void ResetProgress() override;
     TThrottledProgress* ProgressThrottle() override { return Progress; }
 
-    QString ImageFilter, ImageFilterNoCatalog, SaveFilter, WavFilter;
-    QString OpenwavFilter;
+    QString ImageFilter, ImageFilterNoCatalog, SaveFilter;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -175,7 +174,7 @@ private:
     void ShowProgress(QObject* sender, int percent) override { showProgressOf(sender, percent); }
     void ShowStatus(const QString& text) override;
     QString ImageFilterWithoutCatalogs() const override { return ImageFilterNoCatalog; }
-    QString WaveFilter() const override { return OpenwavFilter; }
+    QString WaveFilter() const override { return waveFilter_; }
     TSaveOutcome RunSave(Tchild* image, const QString& fileName, const tsaveparams& block,
                          QString* error = nullptr) override;
 
@@ -314,6 +313,8 @@ private:
     // The option file read at start was damaged: said once, at the first activation.
     bool optionsDamaged_ = false;
     QString damagedOptionsKeptAs_;
+    // The open filter of the wave files a comment imports.
+    QString waveFilter_;
     QMdiArea* mdi_ = nullptr;
     std::map<QString, QAction*> items_;
     std::map<QString, QMenu*> menus_;

@@ -167,7 +167,6 @@ void Tform1::FormCreate()
     drawingBar->setVisible(options.drawbar != 0);
 
     buildFilters();
-    OpenwavFilter = WavFilter;
     files_->OpenFilterIndex = options.openfilter;
     placeWindow();
 }
@@ -192,7 +191,7 @@ void Tform1::buildFilters()
     SaveFilter = SaveFilterFormats() + all +
                  QStringLiteral(" (JPG;BMP;PCX;TIFF)|*.jpg;*.jpeg;*.png;*.bmp;*.pcx;*.tif|") + allFiles +
                  QStringLiteral("|*.*");
-    WavFilter = QStringLiteral("WAV - Dateien (*.wav)|*.wav|") + allFiles + QStringLiteral("|*.*");
+    waveFilter_ = QStringLiteral("WAV - Dateien (*.wav)|*.wav|") + allFiles + QStringLiteral("|*.*");
 }
 
 void Tform1::placeWindow()

@@ -9,7 +9,8 @@ class TStream;
 enum TNColors { nc8bit, nc24bit };
 
 // The combined image component: a view that owns one processing and one input/output
-// object, both attached to itself, and forwards to them.
+// object, both attached to itself, and forwards to them. An operation it forwards is
+// called through the forwarder; Proc() and IO() serve what it does not forward.
 class TImageKit : public TImageKitView {
     Q_OBJECT
 public:

@@ -407,6 +407,33 @@ TEST_F(Interpreter, CommentFilesSitBesideTheImage)
     EXPECT_FALSE(QFileInfo::exists(txt));
 }
 
+TEST_F(Interpreter, ImportCommentOffersWaveFilesAndStartsFromTheChosenOne)
+{
+    make();
+    Tchild* c = imageWindow(2, 2, clWhite);
+    const QString name = home_ + QStringLiteral("/a.jpg");
+    c->imageKit->IOParams().FileName = name;
+    std::vector<std::pair<QString, QString>> forms;
+    dialogs->commentForm = [&](const QString& wav, const QString& source, int mode) {
+        EXPECT_EQ(mode, cmImport);
+        forms.push_back({wav, source});
+    };
+    QString filter, chosen;
+    dialogs->chooseWavFile = [&](const QString&, const QString&, const QString& offered) {
+        filter = offered;
+        return chosen;
+    };
+
+    run(cmdImportComment);  // nothing chosen
+    EXPECT_EQ(filter, QStringLiteral("WAV - Dateien (*.wav)|*.wav|Alle Dateien|*.*"));
+    EXPECT_TRUE(forms.empty());
+
+    chosen = home_ + QStringLiteral("/sound/take.wav");
+    run(cmdImportComment);
+    ASSERT_EQ(forms.size(), 1u);
+    EXPECT_EQ(forms[0], std::make_pair(name + QStringLiteral(".wav"), chosen));
+}
+
 TEST_F(Interpreter, WallpaperSavesClosesAndSetsTheDesktop)
 {
     qputenv("GSETTINGS_BACKEND", "memory");

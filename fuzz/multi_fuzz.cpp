@@ -4,7 +4,7 @@
 #include "fuzz/fuzz_support.h"
 
 #include "imaging/io/gif/gif_test_coder.h"
-#include "imaging/io/multi_io.h"
+#include "imaging/view/multi_io.h"
 #include "imaging/io/tiff/tiff_test_lzw.h"
 #include "imaging/view/multi_view.h"
 #include "platform/core/streams.h"

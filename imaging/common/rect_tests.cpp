@@ -28,3 +28,22 @@ int RectVisibility(const TRect& a, const TRect& b)
 }
 
 bool PointInRect(int x, int y, const TRect& r) { return x >= r.Left && x <= r.Right && y >= r.Top && y <= r.Bottom; }
+
+bool IsRectangularPolygon(const TPoint* points, int count)
+{
+    if (count != 4 || !points)
+        return false;
+    bool vertical[4];
+    for (int i = 0; i < 4; ++i) {
+        const TPoint& a = points[i];
+        const TPoint& b = points[(i + 1) % 4];
+        if (a.X == b.X && a.Y != b.Y)
+            vertical[i] = true;
+        else if (a.Y == b.Y && a.X != b.X)
+            vertical[i] = false;
+        else
+            return false;
+    }
+    return vertical[0] != vertical[1] && vertical[1] != vertical[2] && vertical[2] != vertical[3] &&
+           vertical[3] != vertical[0];
+}

@@ -13,3 +13,5 @@ bool RectsIntersect(const TRect& a, const TRect& b);
 int RectVisibility(const TRect& a, const TRect& b);
 // x1 ≤ x ≤ x2 and y1 ≤ y ≤ y2.
 bool PointInRect(int x, int y, const TRect& r);
+// Four points joined by alternately horizontal and vertical edges of non-zero length.
+bool IsRectangularPolygon(const TPoint* points, int count);

@@ -3,7 +3,7 @@
 #include "imaging/dialogs/twain_acquire.h"
 #include "imaging/io/image_kit_io.h"
 #include "imaging/proc/dib.h"
-#include "imaging/view/ik_view.h"
+#include "imaging/common/ik_view.h"
 #include "platform/core/exceptions.h"
 #include "platform/graphics/bitmap.h"
 

@@ -5,7 +5,7 @@
 // end abandons the older work; nothing more is delivered for it.
 #pragma once
 #include "imaging/dialogs/superseding_worker.h"
-#include "imaging/io/multi_io.h"
+#include "imaging/view/multi_io.h"
 
 #include <QString>
 #include <functional>

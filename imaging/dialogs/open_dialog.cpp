@@ -10,7 +10,7 @@
 #include "imaging/io/io_params.h"
 #include "platform/core/reason_text.h"
 #include "platform/core/streams.h"
-#include "imaging/io/multi_io.h"
+#include "imaging/view/multi_io.h"
 #include "imaging/view/image_kit_view.h"
 #include "imaging/view/multi_view.h"
 #include "platform/core/exceptions.h"

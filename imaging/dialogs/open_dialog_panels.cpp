@@ -1,7 +1,7 @@
 // The open dialog's picture and information panels: built once with the component, laid
 // into the file dialog's grid each time it shows, taken out again before it is destroyed.
 #include "imaging/dialogs/open_dialog.h"
-#include "imaging/io/multi_io.h"
+#include "imaging/view/multi_io.h"
 #include "imaging/view/multi_view.h"
 
 #include "imaging/view/image_kit_view.h"

@@ -6,7 +6,7 @@
 #include "imaging/io/codec_table.h"
 #include "imaging/io/image_kit_io.h"
 #include "imaging/io/io_params.h"
-#include "imaging/io/multi_io.h"
+#include "imaging/view/multi_io.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

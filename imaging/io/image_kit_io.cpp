@@ -7,7 +7,7 @@
 #include "platform/core/exceptions.h"
 
 #include "imaging/io/codec_table.h"
-#include "imaging/view/ik_view.h"
+#include "imaging/common/ik_view.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/ui/image_control.h"
 

@@ -3,7 +3,7 @@
 
 #include "imaging/io/image_kit_io.h"
 #include "platform/core/streams.h"
-#include "imaging/view/ik_view.h"
+#include "platform/ui/screen.h"
 #include "platform/graphics/bitmap.h"
 #include <algorithm>
 
@@ -22,7 +22,7 @@ TLzwHooks& hooks()
 const TLzwHooks& DefaultLzwHooks() { return hooks(); }
 void RegisterLzwCoders(const TLzwHooks& h) { hooks() = h; }
 
-// The views read the screen once; the codecs share that reading.
+// The screen is read once; the codecs share that reading.
 int ScreenDpiX()
 {
     const int d = ScreenPixelsPerInchX();

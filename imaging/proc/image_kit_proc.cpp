@@ -3,13 +3,14 @@
 #include "platform/core/parallel_for.h"
 #include "platform/graphics/row_access.h"
 
+#include "imaging/common/ik_view.h"
 #include "imaging/common/msg_tables.h"
+#include "imaging/common/rect_tests.h"
 #include "imaging/proc/bitmap_routines.h"
 #include "imaging/proc/color_space.h"
 #include "imaging/proc/geometry.h"
 #include "imaging/proc/pixel_rows.h"
 #include "imaging/proc/quantizer.h"
-#include "imaging/view/image_kit_view.h"
 #include "platform/core/reason_text.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/core/color.h"
@@ -106,8 +107,6 @@ void TImageKitProc::SetAttachedBitmap(TBitmap* bitmap)
     bitmap_ = bitmap;
 }
 
-TImageKitView* TImageKitProc::imageView() const { return dynamic_cast<TImageKitView*>(view_); }
-
 TColor TImageKitProc::Background() const { return view_ ? view_->Background() : ownBackground_; }
 
 void TImageKitProc::SetBackground(TColor color)
@@ -126,26 +125,16 @@ void TImageKitProc::SelectRect(int x1, int y1, int x2, int y2)
     ry1_ = y1;
     rx2_ = x2;
     ry2_ = y2;
-    if (TImageKitView* v = imageView()) {
-        const TIKSelectionBase base = v->SelectionBase();
-        v->SetSelectionBase(iksbBitmap);
-        v->SelectRect(x1, y1, x2, y2);
-        v->SetSelectionBase(base);
-    }
+    if (view_)
+        view_->SelectBitmapRect(x1, y1, x2, y2);
 }
 
 bool TImageKitProc::GetWorkArea(int& x1, int& y1, int& x2, int& y2, std::vector<TPoint>& polygon)
 {
     polygon.clear();
-    if (TImageKitView* v = imageView()) {
-        if (v->HasSelection()) {
-            x1 = v->SelectionX1();
-            y1 = v->SelectionY1();
-            x2 = v->SelectionX2();
-            y2 = v->SelectionY2();
-            polygon = v->GetSelectionPolygon();
+    if (view_ && view_->KeepsSelection()) {
+        if (view_->BitmapSelection(x1, y1, x2, y2, polygon))
             return true;
-        }
     } else if (rx1_ >= 0) {
         x1 = rx1_;
         y1 = ry1_;
@@ -186,8 +175,7 @@ TIKWorkArea TImageKitProc::WorkArea()
 
 bool TImageKitProc::isTruePolygon(const TIKWorkArea& area) const
 {
-    return !area.Polygon.empty() &&
-           !TImageKitView::IsRectangularSelection(area.Polygon.data(), int(area.Polygon.size()));
+    return !area.Polygon.empty() && !IsRectangularPolygon(area.Polygon.data(), int(area.Polygon.size()));
 }
 
 template <class Op> void TImageKitProc::onArea(const TIKWorkArea& area, Op op)

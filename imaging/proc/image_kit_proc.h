@@ -18,7 +18,6 @@
 class TBitmap;
 class TIKView;
 class TImage;
-class TImageKitView;
 struct TPaletteEntry;
 
 // Options of the effects dialog: prppDefaultLockPreview starts it with live preview on.
@@ -148,7 +147,6 @@ private:
     void BitmapChanged();
     void detachView();
     void detachImage();
-    TImageKitView* imageView() const;
     bool isTruePolygon(const TIKWorkArea& area) const;
     // Runs op on the area: straight on the rectangle, or on a copy of the bounding box
     // drawn back through the polygon. op gets the bitmap and the inclusive rectangle.

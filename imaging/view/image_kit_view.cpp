@@ -4,6 +4,7 @@
 #include "platform/core/rounding.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/timer.h"
 
 #include <QPainter>

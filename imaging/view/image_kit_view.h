@@ -1,7 +1,7 @@
 // The image view (TImageKitView): zoom, scrolling, selection and mouse interaction.
 #pragma once
 #include "imaging/common/types.h"
-#include "imaging/view/ik_view.h"
+#include "imaging/common/ik_view.h"
 #include "platform/core/geometry.h"
 
 #include <QImage>
@@ -164,6 +164,9 @@ public:
     int SelectionX2() const;
     int SelectionY2() const;
     static bool IsRectangularSelection(const TPoint* points, int count);
+    bool KeepsSelection() const override { return true; }
+    void SelectBitmapRect(int x1, int y1, int x2, int y2) override;
+    bool BitmapSelection(int& x1, int& y1, int& x2, int& y2, std::vector<TPoint>& polygon) override;
     void ZoomSelection();
     virtual void OffsetRubberBand(int dx, int dy);
     const TIKSelectionRecord& SelectionRecord() const { return *sel_; }

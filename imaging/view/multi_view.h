@@ -5,7 +5,7 @@
 #pragma once
 
 #include "imaging/common/types.h"
-#include "imaging/view/ik_view.h"
+#include "imaging/common/ik_view.h"
 #include "imaging/view/image_kit_view.h"
 
 #include <QByteArray>

@@ -1,6 +1,7 @@
 // Selections and mouse modes of the single-image view. Points are kept in bitmap
 // coordinates (fractions kept), so zooming and scrolling never move them.
 #include "imaging/view/image_kit_view.h"
+#include "imaging/common/rect_tests.h"
 
 #include "platform/core/rounding.h"
 #include "platform/graphics/bitmap.h"
@@ -100,21 +101,27 @@ int TImageKitView::SelectionY2() const { return Round(sel_->Y2); }
 
 bool TImageKitView::IsRectangularSelection(const TPoint* points, int count)
 {
-    if (count != 4 || !points)
+    return IsRectangularPolygon(points, count);
+}
+
+void TImageKitView::SelectBitmapRect(int x1, int y1, int x2, int y2)
+{
+    const TIKSelectionBase base = SelectionBase();
+    SetSelectionBase(iksbBitmap);
+    SelectRect(x1, y1, x2, y2);
+    SetSelectionBase(base);
+}
+
+bool TImageKitView::BitmapSelection(int& x1, int& y1, int& x2, int& y2, std::vector<TPoint>& polygon)
+{
+    if (!HasSelection())
         return false;
-    bool vertical[4];
-    for (int i = 0; i < 4; ++i) {
-        const TPoint& a = points[i];
-        const TPoint& b = points[(i + 1) % 4];
-        if (a.X == b.X && a.Y != b.Y)
-            vertical[i] = true;
-        else if (a.Y == b.Y && a.X != b.X)
-            vertical[i] = false;
-        else
-            return false;
-    }
-    return vertical[0] != vertical[1] && vertical[1] != vertical[2] && vertical[2] != vertical[3] &&
-           vertical[3] != vertical[0];
+    x1 = SelectionX1();
+    y1 = SelectionY1();
+    x2 = SelectionX2();
+    y2 = SelectionY2();
+    polygon = GetSelectionPolygon();
+    return true;
 }
 
 bool TImageKitView::AnimatedSel() const { return sel_->Animated; }

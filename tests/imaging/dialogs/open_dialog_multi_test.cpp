@@ -1,7 +1,7 @@
 // The open dialog's preview of files of several frames: the multi view with playback.
 
 #include "dialog_driver.h"
-#include "imaging/io/multi_io.h"
+#include "imaging/view/multi_io.h"
 #include "imaging/view/multi_view.h"
 
 #include "common/test_support.h"

@@ -4,7 +4,7 @@
 #include "dialog_driver.h"
 #include "imaging/dialogs/save_dialog.h"
 #include "imaging/io/io_params.h"
-#include "imaging/io/multi_io.h"
+#include "imaging/view/multi_io.h"
 #include "imaging/view/multi_view.h"
 #include "platform/graphics/bitmap.h"
 

@@ -1,7 +1,7 @@
 // Multi-image input/output: every page, frame or video frame into a multi view, with
 // one record per image kept in step.
 
-#include "imaging/io/multi_io.h"
+#include "imaging/view/multi_io.h"
 
 #include "common/heap_peak.h"
 #include "common/test_support.h"

@@ -1,24 +1,5 @@
-// The base image view: screen resolution, border and bitmap-change listeners.
-#include "imaging/view/ik_view.h"
-
-#include <QGuiApplication>
-#include <QScreen>
-
-static int screenDpi(bool x)
-{
-    static const int dpiX = [] {
-        QScreen* s = QGuiApplication::primaryScreen();
-        return s ? qRound(s->logicalDotsPerInchX()) : 96;
-    }();
-    static const int dpiY = [] {
-        QScreen* s = QGuiApplication::primaryScreen();
-        return s ? qRound(s->logicalDotsPerInchY()) : 96;
-    }();
-    return x ? dpiX : dpiY;
-}
-
-int ScreenPixelsPerInchX() { return screenDpi(true); }
-int ScreenPixelsPerInchY() { return screenDpi(false); }
+// The base image view: border, resolution and bitmap-change listeners.
+#include "imaging/common/ik_view.h"
 
 TIKView::TIKView(QWidget* owner) : TCustomControl(owner)
 {

@@ -1,6 +1,7 @@
 // The base of every image view (TIKView).
 #pragma once
 #include "platform/core/color.h"
+#include "platform/core/geometry.h"
 #include "platform/ui/control.h"
 
 #include <vector>
@@ -45,6 +46,15 @@ public:
     // The layout step after a change of bitmap, zoom, size or style.
     virtual void Update() {}
 
+    // The selection, in bitmap pixels, of views that keep one; the base keeps none.
+    virtual bool KeepsSelection() const { return false; }
+    virtual void SelectBitmapRect(int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/) {}
+    // The selection's corners and polygon; False (and nothing set) when there is none.
+    virtual bool BitmapSelection(int& /*x1*/, int& /*y1*/, int& /*x2*/, int& /*y2*/, std::vector<TPoint>& /*polygon*/)
+    {
+        return false;
+    }
+
 protected:
     TColor background_ = clBtnFace;
 
@@ -57,7 +67,3 @@ private:
     int dpiX_ = 0;
     int dpiY_ = 0;
 };
-
-// Screen resolution read once, as the views take it for their DpiX/DpiY.
-int ScreenPixelsPerInchX();
-int ScreenPixelsPerInchY();

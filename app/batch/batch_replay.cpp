@@ -113,9 +113,13 @@ void closeWindow(QWidget* w)
 // Closes a window the run made without asking: it holds nothing the user made.
 void dropWindow(QWidget* w)
 {
-    if (auto* c = qobject_cast<Tchild*>(w))
-        c->SetModified(false);
-    closeWindow(w);
+    auto* c = qobject_cast<Tchild*>(w);
+    if (!c) {
+        closeWindow(w);
+        return;
+    }
+    c->CloseWithoutAsking();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Records that change only the image's pixels and show nothing when they work: with

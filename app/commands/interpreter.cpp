@@ -112,7 +112,7 @@ Tchild* TCommandInterpreter::newImageWindow(bool plain)
 void TCommandInterpreter::ImageChanged(Tchild* image)
 {
     if (image)
-        image->SetModified(true);
+        image->Document().SetModified(true);
 }
 
 void TCommandInterpreter::NewImage(const TCommandCall& call)

@@ -27,11 +27,9 @@ void TCommandInterpreter::Open(const QString& fileName)
     child->setWindowTitle(fileName);
     // A window whose file did not load goes again; its going is no command of the user's.
     auto dropWindow = [this, child] {
-        child->SetModified(false);
         const bool recording = host_.IsRecording();
         host_.SetRecording(false);
-        if (QWidget* sub = child->parentWidget())
-            sub->close();
+        child->CloseWithoutAsking();
         host_.SetRecording(recording);
     };
     try {

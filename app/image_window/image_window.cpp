@@ -91,11 +91,7 @@ Tchild::~Tchild()
     imageKit->SetOnProgress(nullptr);
 }
 
-void Tchild::FormCreate()
-{
-    SetModified(false);
-    CloneSource = TPoint(-1, -1);
-}
+void Tchild::FormCreate() { CloneSource = TPoint(-1, -1); }
 
 void Tchild::FormActivate()
 {
@@ -257,9 +253,18 @@ void Tchild::RecordCloseAhead()
         main_->RecordClose(this);
 }
 
+void Tchild::CloseWithoutAsking()
+{
+    asksBeforeClose_ = false;
+    if (QWidget* frame = parentWidget(); frame && frame->inherits("QMdiSubWindow"))
+        frame->close();
+    else
+        close();
+}
+
 bool Tchild::FormClose()
 {
-    if (Modified()) {
+    if (asksBeforeClose_ && Modified()) {
         const int answer = AskToSaveChanges(windowTitle());
         if (answer != mrYes && answer != mrNo)
             return false;  // Cancel, or the box closed without an answer

@@ -56,7 +56,9 @@ public:
     // Whether closing must ask to save first (the document's flag): the caption's
     // modified mark and the main window's commands follow it.
     bool Modified() const { return document_->Modified(); }
-    void SetModified(bool modified) { document_->SetModified(modified); }
+    // Closes the window without asking to save: it holds nothing the user made (a file
+    // that did not load, a batch's window dropped, the wallpaper's copy once set).
+    void CloseWithoutAsking();
 
     void FormCreate();
     void FormActivate();
@@ -91,6 +93,7 @@ protected:
 
 private:
     bool recordsClose_ = true;
+    bool asksBeforeClose_ = true;
     void statusLine(int x, int y);
     QString statusText(double x, double y) const;
     QString sizeText() const;

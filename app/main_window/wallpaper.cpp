@@ -59,7 +59,5 @@ void Tform1::changeWallpaper(const QString& fileName, bool tiled)
         reg.WriteString(QStringLiteral("Wallpaper"), fileName);
         reg.CloseKey();
     }
-    image->SetModified(false);
-    if (QWidget* sub = image->parentWidget())
-        sub->close();
+    image->CloseWithoutAsking();
 }

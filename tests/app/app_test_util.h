@@ -81,7 +81,7 @@ protected:
             // Nothing may ask on the way out.
             for (QWidget* w : form->MDIChildren())
                 if (auto* c = qobject_cast<Tchild*>(w))
-                    c->SetModified(false);
+                    c->Document().SetModified(false);
         }
         form.reset();
         SetMessageDlgHook(nullptr);

@@ -101,7 +101,7 @@ protected:
     {
         for (QWidget* w : form->MDIChildren()) {
             if (auto* c = qobject_cast<Tchild*>(w))
-                c->SetModified(false);
+                c->Document().SetModified(false);
             w->parentWidget()->close();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

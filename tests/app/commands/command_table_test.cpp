@@ -119,7 +119,7 @@ TEST_F(CommandRows, EveryRowThatChangesTheImageMarksItAndNoOtherDoes)
         form->automatitem = passing(e);
         form->runautomatitem(form.get(), form->automatitem);
         EXPECT_TRUE(c->Modified());
-        c->SetModified(false);
+        c->Document().SetModified(false);
         c->parentWidget()->close();
         ++walked;
     }

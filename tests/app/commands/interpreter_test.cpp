@@ -237,7 +237,7 @@ TEST_F(Interpreter, UntitledNumbersFollowTheLargestInBothLanguages)
         run(cmdNewImage, {2, 2, 0});
         EXPECT_EQ(form->ActiveMDIChild()->windowTitle(), k.next);
         for (QWidget* w : form->MDIChildren()) {
-            qobject_cast<Tchild*>(w)->SetModified(false);
+            qobject_cast<Tchild*>(w)->Document().SetModified(false);
             w->parentWidget()->close();
         }
         TApplication::ProcessMessages();

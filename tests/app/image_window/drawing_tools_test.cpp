@@ -319,7 +319,7 @@ TEST_F(ChildDrawingTest, PressEnablesUndoAtOnce)
 TEST_F(ChildDrawingTest, PressWithoutMemoryForTheUndoCopyChangesNothing)
 {
     open(pf24bit);
-    child->SetModified(false);
+    child->Document().SetModified(false);
     for (int tool : {0, 5}) {  // a stroke, and a fill that ends with the press
         form->Drawing().SelectTool(tool);
         {

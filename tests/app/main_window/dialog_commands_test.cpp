@@ -51,7 +51,7 @@ protected:
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 b->Canvas()->SetPixel(x, y, RGB(x * 255 / w, y * 255 / h, (x + y) % 256));
-        c->SetModified(false);
+        c->Document().SetModified(false);
         return c;
     }
     static int undos(Tchild* c) { return c->imageKit->Proc()->UndoCount(); }
@@ -531,7 +531,7 @@ TEST_F(DialogCommands, CancelledPreviewDialogsLeaveTheImageUnmodified)
 {
     make();
     Tchild* other = imageWindow(10, 10, RGB(100, 0, 0));
-    other->SetModified(false);
+    other->Document().SetModified(false);
     for (const char* item : {"merge1", "Farbenbearbeiten1", "effects1"}) {
         SCOPED_TRACE(item);
         Tchild* c = gradient(12, 12);

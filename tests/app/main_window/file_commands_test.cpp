@@ -75,7 +75,7 @@ TEST_F(FileCommands, SaveAsChecksTheExtensionAgainstTheFilter)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.typed);
         Tchild* c = imageWindow(20, 10, TColor(0x0000FF));
-        c->SetModified(true);
+        c->Document().SetModified(true);
         form->options.savefilter = r.filter;
         form->options.lastdir = dir_ + u'/';
         pagesShown.clear();
@@ -97,7 +97,7 @@ TEST_F(FileCommands, SaveAsChecksTheExtensionAgainstTheFilter)
             EXPECT_EQ(form->options.savefilter, r.filter);
         }
         QFile::remove(path);
-        c->SetModified(false);
+        c->Document().SetModified(false);
         c->parentWidget()->close();
     }
 }
@@ -143,7 +143,7 @@ TEST_F(FileCommands, SaveAsAppliesTheLastSaveAsParametersOnlyOnceThereAreAny)
         EXPECT_TRUE(QFileInfo::exists(dir_ + u'/' + QLatin1String(r.typed)));
         EXPECT_FALSE(form->options.saveparams.IsBlank());
         EXPECT_EQ(form->options.saveparams.JpegQuality, r.quality);
-        c->SetModified(false);
+        c->Document().SetModified(false);
         c->parentWidget()->close();
     }
 }
@@ -156,7 +156,7 @@ TEST_F(FileCommands, SaveOverAFormatWithoutWriterGoesToSaveAsAndKeepsTheFile)
         WriteBytes(path, "original");
         Tchild* c = imageWindow(8, 8, TColor(0));
         c->imageKit->IOParams().FileName = path;
-        c->SetModified(true);
+        c->Document().SetModified(true);
         shown = 0;
         script(*form->Files().saveDialog, [](TIKFileDialog& fd) { fd.reject(); });
         EXPECT_FALSE(form->Files().saveClicked());
@@ -166,7 +166,7 @@ TEST_F(FileCommands, SaveOverAFormatWithoutWriterGoesToSaveAsAndKeepsTheFile)
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray("original"));
-        c->SetModified(false);
+        c->Document().SetModified(false);
         c->parentWidget()->close();
     }
 }
@@ -182,7 +182,7 @@ TEST_F(FileCommands, SaveOfAnExtremeResolutionStoresTheNearestTheFormatHolds)
         c->imageKit->IOParams().FileName = path;
         c->imageKit->IOParams().DpiX = 2000000000;
         c->imageKit->IOParams().DpiY = 2000000000;
-        c->SetModified(true);
+        c->Document().SetModified(true);
         messages.clear();
         errors.clear();
         EXPECT_TRUE(form->Files().saveClicked());
@@ -190,7 +190,7 @@ TEST_F(FileCommands, SaveOfAnExtremeResolutionStoresTheNearestTheFormatHolds)
         EXPECT_TRUE(errors.empty());
         EXPECT_TRUE(QFileInfo::exists(path));
         EXPECT_FALSE(c->Modified());
-        c->SetModified(false);
+        c->Document().SetModified(false);
         c->parentWidget()->close();
     }
 }
@@ -205,17 +205,17 @@ TEST_F(FileCommands, SaveAllGoesOnPastFailedSavesAndNamesThem)
         const QString good = dir_ + QStringLiteral("/good%1.bmp").arg(n);
         Tchild* saved = imageWindow(8, 8, TColor(0));
         saved->imageKit->IOParams().FileName = good;
-        saved->SetModified(true);
+        saved->Document().SetModified(true);
         for (int i = 0; i < n; ++i) {
             Tchild* c = imageWindow(8, 8, TColor(0));
             c->imageKit->IOParams().FileName = dir_ + QStringLiteral("/missing%1/a.bmp").arg(i);
-            c->SetModified(true);
+            c->Document().SetModified(true);
             failing.push_back(c);
         }
         for (const bool english : {false, true}) {
             SCOPED_TRACE(english);
             SetLanguage(english ? langEnglish : langGerman);
-            saved->SetModified(true);
+            saved->Document().SetModified(true);
             errors.clear();
             messages.clear();
             form->Files().saveAllClicked();
@@ -236,7 +236,7 @@ TEST_F(FileCommands, SaveAllGoesOnPastFailedSavesAndNamesThem)
         SetLanguage(langGerman);
         messages.clear();
         for (Tchild* c : failing) {
-            c->SetModified(false);
+            c->Document().SetModified(false);
             c->parentWidget()->close();
         }
         saved->parentWidget()->close();
@@ -249,7 +249,7 @@ TEST_F(FileCommands, SaveAllStopsAtACancelledSaveAs)
     for (int n : {1, 3}) {
         SCOPED_TRACE(n);
         for (int i = 0; i < n; ++i)
-            imageWindow(8, 8, TColor(0))->SetModified(true);
+            imageWindow(8, 8, TColor(0))->Document().SetModified(true);
         shown = 0;
         messages.clear();
         script(*form->Files().saveDialog, [](TIKFileDialog& fd) { fd.reject(); });
@@ -260,7 +260,7 @@ TEST_F(FileCommands, SaveAllStopsAtACancelledSaveAs)
         for (QWidget* w : form->MDIChildren())
             if (Tchild* c = Tform1::imageWindowOf(w)) {
                 EXPECT_TRUE(c->Modified());
-                c->SetModified(false);
+                c->Document().SetModified(false);
                 c->parentWidget()->close();
             }
         QApplication::processEvents();
@@ -272,7 +272,7 @@ TEST_F(FileCommands, CloseAllStopsAtTheFirstCancelledSaveAs)
     for (int n : {1, 2, 4}) {
         SCOPED_TRACE(n);
         for (int i = 0; i < n; ++i)
-            imageWindow(8, 8, TColor(0))->SetModified(true);
+            imageWindow(8, 8, TColor(0))->Document().SetModified(true);
         answer = mrYes;  // save each on close
         shown = 0;
         script(*form->Files().saveDialog, [](TIKFileDialog& fd) { fd.reject(); });
@@ -281,7 +281,7 @@ TEST_F(FileCommands, CloseAllStopsAtTheFirstCancelledSaveAs)
         EXPECT_EQ(form->MDIChildCount(), n);
         for (QWidget* w : form->MDIChildren())
             if (Tchild* c = Tform1::imageWindowOf(w))
-                c->SetModified(false);
+                c->Document().SetModified(false);
         EXPECT_TRUE(form->Files().closeAllClicked());
         EXPECT_EQ(form->MDIChildCount(), 0);
     }
@@ -335,7 +335,7 @@ TEST_F(FileCommands, ClipboardCommandsGoThroughTheRealClipboard)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.item);
         Tchild* c = imageWindow(30, 20, TColor(0x00FF00));
-        c->SetModified(false);
+        c->Document().SetModified(false);
         c->imageKit->Proc()->SelectRect(0, 0, 9, 9);
         QApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB32));
         if (r.fillsClipboard)
@@ -347,7 +347,7 @@ TEST_F(FileCommands, ClipboardCommandsGoThroughTheRealClipboard)
         if (r.fillsClipboard) {
             EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(10, 10));
         }
-        c->SetModified(false);
+        c->Document().SetModified(false);
         c->parentWidget()->close();
     }
 }

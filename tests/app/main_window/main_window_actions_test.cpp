@@ -345,7 +345,7 @@ TEST_F(MainWindowActions, TextToolFollowsTheEditAndTheFontBox)
     EXPECT_EQ(differing, 0);
     EXPECT_GT(inked, 0);
 
-    c->SetModified(false);
+    c->Document().SetModified(false);
     ASSERT_TRUE(form->close());
     toptions stored;
     readOptionFile(stored);

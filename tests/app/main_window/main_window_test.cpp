@@ -303,7 +303,7 @@ TEST_F(MainWindowTest, ChildThatRefusesKeepsTheMainWindowAndTheOptionFile)
 {
     make();
     Tchild* c = imageWindow(10, 10, clWhite);
-    c->SetModified(true);
+    c->Document().SetModified(true);
     answer = mrCancel;
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
@@ -335,7 +335,7 @@ TEST_F(MainWindowTest, YesSavesTheClosingWindowUnderItsName)
     Tchild* c = imageWindow(12, 8, clRed);
     const QString name = home_ + QStringLiteral("/saved.bmp");
     c->imageKit->IOParams().FileName = name;
-    c->SetModified(true);
+    c->Document().SetModified(true);
     answer = mrYes;
     EXPECT_TRUE(form->close());
     QImage back(name);
@@ -507,7 +507,7 @@ TEST_F(MainWindowTest, NewWindowsTakeTheCurrentModeAndTool)
             EXPECT_EQ(c->imageKit->MouseInteract(), miScroll) << name;
             EXPECT_EQ(c->imageKit->Cursor(), TImageKitView::crHand) << name;
         }
-        made->SetModified(false);
+        made->Document().SetModified(false);
     }
 }
 

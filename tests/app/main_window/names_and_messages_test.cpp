@@ -50,7 +50,7 @@ protected:
     {
         Tchild* c = imageWindow(6, 4, color);
         c->imageKit->IO()->SaveToFile(path);
-        c->SetModified(false);
+        c->Document().SetModified(false);
         c->parentWidget()->close();
         QApplication::processEvents();
     }
@@ -89,7 +89,7 @@ protected:
 TEST_F(NamesAndMessages, RefusedSaveSaysWhyInTheUsersLanguage)
 {
     Tchild* c = imageWindow(5, 5, RGB(10, 20, 30));
-    c->SetModified(true);
+    c->Document().SetModified(true);
     const QString target = dir_ + QStringLiteral("/fehlt/neu.png");
     for (const uint8_t language : {langGerman, langEnglish}) {
         SetLanguage(language);

@@ -101,7 +101,7 @@ TEST_F(VideoForm, ImportMakesANewImageWindow)
         EXPECT_EQ(c->imageKit->Bitmap()->Image(), form.videoView->Bitmap()->Image());
         EXPECT_EQ(form.videoView->Frozen(), frozenBefore);
         EXPECT_TRUE(form.isVisible());
-        c->SetModified(false);
+        c->Document().SetModified(false);
     }
     QTest::mouseClick(form.closeButton, Qt::LeftButton);
     EXPECT_FALSE(form.videoView->ShowVideo());
@@ -128,7 +128,7 @@ TEST_F(VideoForm, AFrameOfTheViewsSizeIsImportedAsItCame)
     EXPECT_EQ(c->imageKit->Bitmap()->Width(), 320);
     EXPECT_EQ(c->imageKit->Bitmap()->Height(), 240);
     EXPECT_EQ(c->imageKit->Bitmap()->Image(), grabbed.Image());
-    c->SetModified(false);
+    c->Document().SetModified(false);
 }
 
 // The form closed and freed while an import waits for the device's frame.

@@ -289,7 +289,7 @@ int main(int argc, char** argv)
         return QFile::exists(Printer().PdfFileName(1));
     });
 
-    image->SetModified(false);
+    image->Document().SetModified(false);
     form.reset();
     std::printf("%s\n", g_allWithinGoal ? "every operation within its goal" : "some operation missed its goal");
     return 0;

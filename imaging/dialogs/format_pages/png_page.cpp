@@ -12,23 +12,26 @@
 
 namespace {
 
-// A colour of the PNG's palette: 2^(bits × samples) entries.
-int paletteBits(const TIOWorkingCopy& work)
+constexpr TDepth kDepths[] = {{1, 1}, {8, 1}, {8, 3}};
+
+// Any one-sample depth deeper than one bit is 256 colours, any other is true colour.
+int shows(int bits, int samples)
 {
-    const TDepth d = DepthOfChoice(iopgPNG, work.PngChoice);
-    return d.bits * d.samples;
+    if (samples == 1)
+        return bits == 1 ? 0 : 1;
+    return 2;
 }
 
 class TPngPage : public TFormatPage {
 public:
-    TPngPage() : TFormatPage(iopgPNG, "PNG") {}
+    TPngPage() : TFormatPage(iopgPNG, "PNG", {kDepths, shows}) {}
 
     QWidget* Build(TfIOPreviews& f) override
     {
         auto* page = new QWidget;
         auto* g = new QGridLayout(page);
         f.ComboBox10 = NewList(page, "ComboBox10", {"B/W", "256", "16M"});
-        f.Panel1 = f.ColorPanel(page, "Panel1", &TIOWorkingCopy::PngBackground, paletteBits);
+        f.Panel1 = f.ColorPanel(page, "Panel1");
         g->addWidget(f.Caption(page, LabelMsg::Colors), 0, 0);
         g->addWidget(f.ComboBox10, 0, 1);
         g->addWidget(f.Caption(page, LabelMsg::Background), 1, 0);
@@ -48,45 +51,12 @@ public:
         g->addWidget(box, 0, 2, 4, 1);
         f.SizeLabels(page, g, 2);
 
-        const auto change = [this, &f] { f.Guarded([this, &f] { this->change(f); }); };
-        for (QComboBox* c : {f.ComboBox10, f.ComboBox11, f.ComboBox12})
-            QObject::connect(c, &QComboBox::currentIndexChanged, &f, change);
-        QObject::connect(f.CheckBox6, &QCheckBox::toggled, &f, change);
+        Bind(f, f.ComboBox10, {});
+        Bind(f, f.Panel1, &TIOParamsVals::PngBackground);
+        Bind(f, f.ComboBox11, &TIOParamsVals::PngFilter);
+        Bind(f, f.CheckBox6, &TIOParamsVals::PngInterlaced);
+        Bind(f, f.ComboBox12, &TIOParamsVals::PngCompression);
         return page;
-    }
-
-    void Show(TfIOPreviews& f) override
-    {
-        const TIOWorkingCopy& w = f.WorkingCopy();
-        f.ComboBox10->setCurrentIndex(w.PngChoice);
-        f.PaintPanel(f.Panel1, w.PngBackground);
-        f.ComboBox11->setCurrentIndex(w.PngFilter);
-        f.CheckBox6->setChecked(w.PngInterlaced);
-        f.ComboBox12->setCurrentIndex(w.PngCompression);
-    }
-
-protected:
-    TDepth SavedDepth(const TIOWorkingCopy& work) const override { return DepthOfChoice(Bit(), work.PngChoice); }
-
-private:
-    void change(TfIOPreviews& f)
-    {
-        if (!f.Ready())
-            return;
-        TIOWorkingCopy& w = f.Work();
-        const int choice = std::max(0, f.ComboBox10->currentIndex());
-        const int filter = std::max(0, f.ComboBox11->currentIndex());
-        const int level = std::max(0, f.ComboBox12->currentIndex());
-        const bool interlaced = f.CheckBox6->isChecked();
-        if (choice == w.PngChoice && filter == w.PngFilter && level == w.PngCompression &&
-            interlaced == w.PngInterlaced)
-            return;
-        w.PngChoice = choice;
-        w.PngFilter = filter;
-        w.PngCompression = level;
-        w.PngInterlaced = interlaced;
-        f.ShowNote(Bit());
-        f.Changed();
     }
 };
 

@@ -53,7 +53,7 @@ public:
     bool PageOffered(int page) const;
     // The record the pages edit; a page's settings reach the record only on OK.
     const TIOParamsVals& WorkingCopy() const { return work_; }
-    // A page's settings into a record: the opener's record with them, as OK stores it.
+    // The opener's record with a page's settings in `params`: what OK stores.
     void WritePage(int page, TIOParamsVals& params) const;
     // Whether the last preview had no coder for the page's format.
     bool NoCoder() const { return noCoder_; }

@@ -135,6 +135,8 @@ void TfIOPreviews::LoadWorkingCopy()
 
 void TfIOPreviews::WritePage(int page, TIOParamsVals& params) const
 {
+    if (record_ && &params != record_)
+        params.Assign(*record_);
     if (const int i = pageIndex(page); i >= 0)
         pagesBuilt_[size_t(i)]->Write(work_, params);
 }
@@ -164,9 +166,7 @@ void TfIOPreviews::ShowNote(int page)
         return;
     const TFormatPage& p = *pagesBuilt_[size_t(i)];
     TIOParamsVals params;
-    if (record_)
-        params.Assign(*record_);
-    p.Write(work_, params);
+    WritePage(page, params);
     const bool german = language_ == msGerman;
     const QString reduced = p.ReductionNote(work_, image_, german);
     QString why = p.WriterNote(params, german);
@@ -217,9 +217,7 @@ void TfIOPreviews::DoPreview(TImageKit* target)
 
     // The parameters a save would use once OK took this page's settings.
     TIOParamsVals& params = io_->Params();
-    if (record_)
-        params.Assign(*record_);
-    pagesBuilt_[size_t(i)]->Write(work_, params);
+    WritePage(page, params);
     noCoder_ = !codec.Write || !codec.Read || !pagesBuilt_[size_t(i)]->CoderPresent(params);
     if (noCoder_) {
         CompressedSizes[size_t(i)]->setText(QString::fromLatin1(codec.Format) + QStringLiteral(" codec not available"));

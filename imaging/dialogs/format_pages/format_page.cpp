@@ -184,33 +184,23 @@ QString TFormatPage::ReductionNote(const TIOParamsVals& work, const TImageColour
 
 QComboBox* TFormatPage::NewList(QWidget* parent, const char* name, const std::vector<const char*>& items)
 {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
+    auto* c = New<QComboBox>(parent, name);
     for (const char* i : items)
         c->addItem(QString::fromLatin1(i));
     return c;
 }
 
-QLineEdit* TFormatPage::NewEdit(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
 QSpinBox* TFormatPage::NewSpin(QWidget* parent, const char* name, int max)
 {
-    auto* s = new QSpinBox(parent);
-    s->setObjectName(QLatin1String(name));
+    auto* s = New<QSpinBox>(parent, name);
     s->setRange(0, max);
     return s;
 }
 
-QCheckBox* TFormatPage::NewCheck(QWidget* parent, const char* name)
+void TFormatPage::Row(TfIOPreviews& form, QGridLayout* grid, int row, int label, QWidget* control, int column, int span)
 {
-    auto* c = new QCheckBox(parent);
-    c->setObjectName(QLatin1String(name));
-    return c;
+    grid->addWidget(form.Caption(grid->parentWidget(), label), row, column);
+    grid->addWidget(control, row, column + 1, 1, span);
 }
 
 int TFormatPage::NumberOr(const QLineEdit* edit, int fallback)
@@ -226,10 +216,8 @@ QWidget* TCompressionColoursPage::Build(TfIOPreviews& form)
     auto* g = new QGridLayout(page);
     QComboBox* compression = form.*f_.compression = NewList(page, f_.compressionName, {"UNCOMPRESSED", "RLE"});
     QComboBox* colours = form.*f_.colours = NewList(page, f_.coloursName, f_.colourItems);
-    g->addWidget(form.Caption(page, LabelMsg::Compression), 0, 0);
-    g->addWidget(compression, 0, 1);
-    g->addWidget(form.Caption(page, LabelMsg::Colors), 1, 0);
-    g->addWidget(colours, 1, 1);
+    Row(form, g, 0, LabelMsg::Compression, compression);
+    Row(form, g, 1, LabelMsg::Colors, colours);
     g->setColumnStretch(2, 1);
     form.SizeLabels(page, g, 2);
     Bind(form, compression, f_.compressed);

@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class QObject;
 class QPushButton;
@@ -71,9 +72,16 @@ protected:
 
     // Controls named as the dialog's stored layout names them.
     static QComboBox* NewList(QWidget* parent, const char* name, const std::vector<const char*>& items);
-    static QLineEdit* NewEdit(QWidget* parent, const char* name);
     static QSpinBox* NewSpin(QWidget* parent, const char* name, int max);
-    static QCheckBox* NewCheck(QWidget* parent, const char* name);
+    template <class TControl> static TControl* New(QWidget* parent, const char* name)
+    {
+        auto* control = new TControl(parent);
+        control->setObjectName(QLatin1String(name));
+        return control;
+    }
+    // A control in a row of a grid, captioned by a row of the label table in `column`.
+    static void Row(TfIOPreviews& form, QGridLayout* grid, int row, int label, QWidget* control, int column = 0,
+                    int span = 1);
     // A typed number, or `fallback` when the text is none.
     static int NumberOr(const QLineEdit* edit, int fallback);
 

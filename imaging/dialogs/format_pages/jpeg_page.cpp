@@ -26,10 +26,10 @@ public:
     {
         auto* page = new QWidget;
         auto* g = new QGridLayout(page);
-        f.Edit22 = NewEdit(page, "Edit22");
+        f.Edit22 = New<QLineEdit>(page, "Edit22");
         f.Edit22->setMaximumWidth(50);
-        f.TrackBar13 = new QSlider(Qt::Horizontal, page);
-        f.TrackBar13->setObjectName(QStringLiteral("TrackBar13"));
+        f.TrackBar13 = New<QSlider>(page, "TrackBar13");
+        f.TrackBar13->setOrientation(Qt::Horizontal);
         f.TrackBar13->setRange(0, kQualityMax);
         f.TrackBar13->setTickInterval(5);
         f.TrackBar13->setTickPosition(QSlider::TicksBelow);
@@ -39,21 +39,17 @@ public:
         auto* bg = new QGridLayout(box);
         f.ComboBox1 = NewList(box, "ComboBox1", {"ISLOW", "IFAST", "FLOAT"});
         f.Edit23 = NewSpin(box, "Edit23", kSmoothingMax);
-        f.CheckBox2 = NewCheck(box, "CheckBox2");
-        f.CheckBox3 = NewCheck(box, "CheckBox3");
+        f.CheckBox2 = New<QCheckBox>(box, "CheckBox2");
+        f.CheckBox3 = New<QCheckBox>(box, "CheckBox3");
         f.CaptionOf(f.CheckBox2, LabelMsg::OptimalHuffman, false);
         f.CaptionOf(f.CheckBox3, LabelMsg::Progressive, false);
-        bg->addWidget(f.Caption(box, LabelMsg::DctMethod), 0, 0);
-        bg->addWidget(f.ComboBox1, 0, 1);
-        bg->addWidget(f.Caption(box, LabelMsg::SmoothingFactor), 1, 0);
-        bg->addWidget(f.Edit23, 1, 1);
+        Row(f, bg, 0, LabelMsg::DctMethod, f.ComboBox1);
+        Row(f, bg, 1, LabelMsg::SmoothingFactor, f.Edit23);
         bg->addWidget(f.CheckBox2, 0, 2);
         bg->addWidget(f.CheckBox3, 1, 2);
-        g->addWidget(f.Caption(page, LabelMsg::Quality), 0, 0);
-        g->addWidget(f.Edit22, 0, 1);
+        Row(f, g, 0, LabelMsg::Quality, f.Edit22);
         g->addWidget(f.TrackBar13, 0, 2);
-        g->addWidget(f.Caption(page, LabelMsg::Photometric), 1, 0);
-        g->addWidget(f.ComboBox13, 1, 1, 1, 2);
+        Row(f, g, 1, LabelMsg::Photometric, f.ComboBox13, 0, 2);
         g->addWidget(box, 2, 0, 1, 3);
         f.SizeLabels(page, g, 3);
 

@@ -32,22 +32,18 @@ public:
         auto* g = new QGridLayout(page);
         f.ComboBox10 = NewList(page, "ComboBox10", {"B/W", "256", "16M"});
         f.Panel1 = f.ColorPanel(page, "Panel1");
-        g->addWidget(f.Caption(page, LabelMsg::Colors), 0, 0);
-        g->addWidget(f.ComboBox10, 0, 1);
-        g->addWidget(f.Caption(page, LabelMsg::Background), 1, 0);
-        g->addWidget(f.Panel1, 1, 1);
+        Row(f, g, 0, LabelMsg::Colors, f.ComboBox10);
+        Row(f, g, 1, LabelMsg::Background, f.Panel1);
         auto* box = new QGroupBox(page);
         f.BoxCaption(box, LabelMsg::Advanced);
         auto* bg = new QGridLayout(box);
         f.ComboBox11 = NewList(box, "ComboBox11", {"NONE", "SUB", "PAETH"});
-        f.CheckBox6 = NewCheck(box, "CheckBox6");
+        f.CheckBox6 = New<QCheckBox>(box, "CheckBox6");
         f.CaptionOf(f.CheckBox6, LabelMsg::Interlaced, false);
         f.ComboBox12 = NewList(box, "ComboBox12", {"NONE", "1", "2", "3", "4", "5", "6", "7", "8", "MAX"});
-        bg->addWidget(f.Caption(box, LabelMsg::Filter), 0, 0);
-        bg->addWidget(f.ComboBox11, 0, 1);
+        Row(f, bg, 0, LabelMsg::Filter, f.ComboBox11);
         bg->addWidget(f.CheckBox6, 1, 0, 1, 2);
-        bg->addWidget(f.Caption(box, LabelMsg::Compression), 2, 0);
-        bg->addWidget(f.ComboBox12, 2, 1);
+        Row(f, bg, 2, LabelMsg::Compression, f.ComboBox12);
         g->addWidget(box, 0, 2, 4, 1);
         f.SizeLabels(page, g, 2);
 

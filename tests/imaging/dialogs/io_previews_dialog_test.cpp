@@ -1011,7 +1011,6 @@ TEST(IOPreviewsDialog, ColourPanelsOfferThePaletteThePreviewWrote)
         o.form.Panel1->click();
         // The palette of the file the same parameters save.
         TIOParamsVals written;
-        written.Assign(o.record);
         o.form.WritePage(iopgPNG, written);
         TBitmap source = Picture(), loaded;
         TImageKitIO io, reader;

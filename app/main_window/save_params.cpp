@@ -3,7 +3,7 @@
 #include "app/batch/batch_dialog.h"
 #include "app/image_window/image_window.h"
 #include "app/main_window/main_window.h"
-#include "imaging/dialogs/io_previews_settings.h"
+#include "imaging/dialogs/format_pages/format_page.h"
 #include "imaging/kit/image_kit.h"
 
 #include <algorithm>

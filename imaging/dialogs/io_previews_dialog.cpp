@@ -175,8 +175,7 @@ void TfIOPreviews::SizeLabels(QWidget* page, QGridLayout* grid, int row)
     Notes.push_back(note);
 }
 
-QPushButton* TfIOPreviews::ColorPanel(QWidget* parent, const char* name, TIORGB TIOWorkingCopy::*color,
-                                      int (*bits)(const TIOWorkingCopy&))
+QPushButton* TfIOPreviews::ColorPanel(QWidget* parent, const char* name)
 {
     auto* p = new QPushButton(parent);
     p->setObjectName(QLatin1String(name));
@@ -184,7 +183,6 @@ QPushButton* TfIOPreviews::ColorPanel(QWidget* parent, const char* name, TIORGB 
     p->setFlat(true);
     p->setAutoFillBackground(true);
     connect(p, &QPushButton::clicked, this, [this, p] { PanelClick(p); });
-    panels_.push_back({p, color, bits});
     return p;
 }
 

@@ -51,7 +51,10 @@ public:
     int ActivePage() const;
     void ShowPage(int page);
     bool PageOffered(int page) const;
-    const TIOWorkingCopy& WorkingCopy() const { return work_; }
+    // The record the pages edit; a page's settings reach the record only on OK.
+    const TIOParamsVals& WorkingCopy() const { return work_; }
+    // The opener's record with a page's settings in `params`: what OK stores.
+    void WritePage(int page, TIOParamsVals& params) const;
     // Whether the last preview had no coder for the page's format.
     bool NoCoder() const { return noCoder_; }
 
@@ -67,7 +70,7 @@ public:
     void PanelClick(QPushButton* panel);
 
     // What the pages (format_pages/) build with and work on.
-    TIOWorkingCopy& Work() { return work_; }
+    TIOParamsVals& Work() { return work_; }
     // Whether control changes count: not while the dialog itself sets the controls.
     bool Ready() const { return ready_; }
     void SetReady(bool ready) { ready_ = ready; }
@@ -78,10 +81,9 @@ public:
     void BoxCaption(QGroupBox* box, int row);
     // The page's sizes and note, from `row` of its grid.
     void SizeLabels(QWidget* page, class QGridLayout* grid, int row);
-    // A colour panel for a colour of the working copy; `bits` tells how many entries
-    // of the preview's palette it offers (2^bits).
-    QPushButton* ColorPanel(QWidget* parent, const char* name, TIORGB TIOWorkingCopy::*color,
-                            int (*bits)(const TIOWorkingCopy&));
+    // A colour panel; a page binds it to a colour of the record, and its palette offers
+    // as many entries of the preview's palette as the page's depth has colours.
+    QPushButton* ColorPanel(QWidget* parent, const char* name);
     void PaintPanel(QPushButton* panel, TIORGB color);
     // Runs a handler; an error is reported, and the dialog stays as it was.
     void Guarded(const std::function<void()>& fn);
@@ -144,6 +146,7 @@ protected:
 private:
     void FormActivate();
     void PageControl1Change();
+    void LoadWorkingCopy();
     void ShowWorkingCopy();
     void ProgressHandler(int percent);
     void syncResultView();
@@ -157,17 +160,11 @@ private:
     };
     std::vector<TCaption> captions_;
     std::vector<std::pair<QGroupBox*, int>> boxes_;
-    struct TPanel {
-        QPushButton* panel;
-        TIORGB TIOWorkingCopy::*color;
-        int (*bits)(const TIOWorkingCopy&);
-    };
-    std::vector<TPanel> panels_;
     int pages_ = 0;
     QString paletteCancel_ = QStringLiteral("&Cancel");
     std::unique_ptr<TImageKitIO> io_;
     TIOParamsVals* record_ = nullptr;
-    TIOWorkingCopy work_;
+    TIOParamsVals work_;
     TImageColours image_;             // of the image to be saved, taken when the dialog opens
     std::vector<TIORGB> previewMap_;  // the palette the last preview's file holds
     bool ready_ = false;

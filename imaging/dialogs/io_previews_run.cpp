@@ -101,8 +101,7 @@ void TfIOPreviews::FormActivate()
     // The source view holds the image itself until "<<" codes it.
     if (const TBitmap* source = ImageKit1->Bitmap())
         image_ = TImageColours::Of(*source);
-    if (record_)
-        work_.Load(*record_, &image_);
+    LoadWorkingCopy();
     ShowWorkingCopy();
     ImageKit1->Fit();
     // The pending events run before the first preview, in the dialog's own loop: run here,
@@ -117,14 +116,30 @@ void TfIOPreviews::PageControl1Change()
 {
     // Settings changed on the page left and not confirmed are dropped.
     ready_ = true;
-    if (record_)
-        work_.Load(*record_, &image_);
+    LoadWorkingCopy();
     ShowWorkingCopy();
     if (ActivePage())
         DoPreview(ImageKit2);
 }
 
-// ---- showing the working copy ----------------------------------------------------------
+// ---- the working copy ----------------------------------------------------------------
+
+void TfIOPreviews::LoadWorkingCopy()
+{
+    if (!record_)
+        return;
+    work_.Assign(*record_);
+    for (const auto& page : pagesBuilt_)
+        page->Load(work_, image_);
+}
+
+void TfIOPreviews::WritePage(int page, TIOParamsVals& params) const
+{
+    if (record_ && &params != record_)
+        params.Assign(*record_);
+    if (const int i = pageIndex(page); i >= 0)
+        pagesBuilt_[size_t(i)]->Write(work_, params);
+}
 
 void TfIOPreviews::ShowWorkingCopy()
 {
@@ -151,12 +166,10 @@ void TfIOPreviews::ShowNote(int page)
         return;
     const TFormatPage& p = *pagesBuilt_[size_t(i)];
     TIOParamsVals params;
-    if (record_)
-        params.Assign(*record_);
-    work_.WritePage(page, params);
+    WritePage(page, params);
     const bool german = language_ == msGerman;
     const QString reduced = p.ReductionNote(work_, image_, german);
-    QString why = p.WriterNote(work_, params, german);
+    QString why = p.WriterNote(params, german);
     if (!why.isEmpty())
         why += german ? QStringLiteral(": wird unkomprimiert gespeichert.") : QStringLiteral(": stored uncompressed.");
     if (!reduced.isEmpty())
@@ -204,9 +217,7 @@ void TfIOPreviews::DoPreview(TImageKit* target)
 
     // The parameters a save would use once OK took this page's settings.
     TIOParamsVals& params = io_->Params();
-    if (record_)
-        params.Assign(*record_);
-    work_.WritePage(page, params);
+    WritePage(page, params);
     noCoder_ = !codec.Write || !codec.Read || !pagesBuilt_[size_t(i)]->CoderPresent(params);
     if (noCoder_) {
         CompressedSizes[size_t(i)]->setText(QString::fromLatin1(codec.Format) + QStringLiteral(" codec not available"));
@@ -232,7 +243,7 @@ void TfIOPreviews::DoPreview(TImageKit* target)
     // Read back as a load would: the result is what the file holds.
     coded.SetPosition(0);
     TIOParamsVals readParams;
-    readParams.JpegDctMethod = uint8_t(work_.JpegDctMethod);
+    readParams.JpegDctMethod = work_.JpegDctMethod;
     TProgressRec rec;
     rec.fOnProgress = io_->OnProgress;
     rec.Sender = io_.get();
@@ -272,12 +283,13 @@ void TfIOPreviews::Button6Click()
 
 void TfIOPreviews::PanelClick(QPushButton* panel)
 {
-    const auto it = std::ranges::find(panels_, panel, &TPanel::panel);
-    if (it == panels_.end())
+    const auto page = std::ranges::find_if(pagesBuilt_, [panel](const auto& p) { return p->PanelColour(panel); });
+    if (page == pagesBuilt_.end())
         return;
-    TIORGB* color = &(work_.*(it->color));
+    TIORGB* color = &(work_.*((*page)->PanelColour(panel)));
     // Never more entries than the palette holds; true colour picks from the colour dialog.
-    const int bits = it->bits(work_);
+    const TDepth depth = (*page)->SavedDepth(work_);
+    const int bits = depth.bits * depth.samples;
     TColor chosen = IORGBToColor(*color);
     bool picked = false;
     if (!previewMap_.empty() && bits <= 8) {
@@ -314,7 +326,7 @@ void TfIOPreviews::PanelClick(QPushButton* panel)
 void TfIOPreviews::Button1Click()
 {
     if (record_)
-        work_.WritePage(ActivePage(), *record_);
+        WritePage(ActivePage(), *record_);
     accept();
 }
 

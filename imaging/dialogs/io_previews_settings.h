@@ -1,28 +1,23 @@
-// The format parameter dialog's working copy of one parameter record: what each page
-// shows and edits, how a record's depths map to the pages' colour choices, and what a
-// page writes back. Plain data, so that the preview and OK write the very same fields.
+// What the format parameter dialog's pages share about colours: the depths a page's
+// colour list writes, which choice shows a record's depth, and what the image to be
+// saved holds.
 #pragma once
 
 #include "imaging/io/io_params.h"
 #include "imaging/io/param_pages.h"
 
-#include <QString>
+#include <span>
 
 // The page bit of a file type; 0 for types without a page.
 int PageOfFileType(int fileType);
 // The file type a page writes; ioUnknown for anything but one page bit.
 TIOFileType FileTypeOfPage(int page);
 
-// Bits per sample × samples per pixel of each page's colour choices.
+// Bits per sample × samples per pixel of a colour choice.
 struct TDepth {
     int bits;
     int samples;
 };
-// The depth of a choice of the page's colour list (TIFF, BMP, PCX, PNG); {8, 3} for a
-// choice the page does not have.
-TDepth DepthOfChoice(int page, int choice);
-// The choice that shows a depth, or `previous` when the page has none for it.
-int ChoiceOfDepth(int page, int bits, int samples, int previous);
 
 class TBitmap;
 
@@ -40,68 +35,19 @@ struct TImageColours {
     bool HeldBy(TDepth depth) const;
 };
 
-// The colour choice a page (TIFF, BMP, PCX, PNG) starts at for an image: B/W for a 1-bit
-// image; else the record's depth when it keeps every colour of the image; else true
-// colour. `previous` stands for a record depth the page has no choice for.
-int StartChoice(int page, const TIOParamsVals& record, const TImageColours& image, int previous);
-// Whether the TIFF page starts an image at B/W.
-bool TiffStartsBlackAndWhite(const TIOParamsVals& record, const TBitmap& bitmap);
+// A page's colour list: the depth of each entry, and for a page whose list does not show
+// a record's depth at the first entry of that depth, how it does.
+struct TColourChoices {
+    std::span<const TDepth> depths;
+    // The choice that shows a depth, or -1 where the first entry of the depth does.
+    int (*shows)(int bits, int samples) = nullptr;
 
-// Item counts of the lists whose index is the stored value.
-constexpr int kJpegColorSpaces = 5, kJpegDctMethods = 3, kTiffCompressions = 9, kTiffPhotometrics = 8, kGifDepths = 8,
-              kPngFilters = 3, kPngLevels = 10;
-constexpr int kTiffPhotometricCMYK = 5;
-// Ranges of the JPEG page's number controls: stored values outside are clamped.
-constexpr int kQualityMax = 100, kSmoothingMax = 100;
-
-struct TIOWorkingCopy {
-    // JPEG
-    int JpegQuality = 50;
-    int JpegColorSpace = 2;
-    int JpegDctMethod = 0;
-    bool JpegOptimalHuffman = false;
-    int JpegSmoothing = 0;
-    bool JpegProgressive = false;
-    // TIFF
-    int TiffCompression = 0;
-    int TiffImageIndex = 0;
-    int TiffPhotometric = 2;
-    int TiffXPos = 0, TiffYPos = 0;
-    QString TiffDocumentName, TiffImageDescription, TiffPageName;
-    int TiffPageNumber = 0, TiffPageCount = 0;
-    int TiffChoice = 4;
-    TTiffLzwDecompress TiffLzwDecompress = nullptr;
-    TTiffLzwCompress TiffLzwCompress = nullptr;
-    // GIF
-    int GifImageIndex = 0;
-    int GifXPos = 0, GifYPos = 0, GifDelayTime = 0;
-    bool GifTransparent = false;
-    TIORGB GifTransparentColor;
-    bool GifInterlaced = false;
-    TIORGB GifBackground;
-    int GifBits = 8;
-    TGifLzwDecompress GifLzwDecompress = nullptr;
-    TGifLzwCompress GifLzwCompress = nullptr;
-    // BMP, PCX, PNG
-    bool BmpCompression = false;
-    int BmpChoice = 4;
-    bool PcxCompression = true;
-    int PcxChoice = 3;
-    int PngChoice = 2;
-    bool PngInterlaced = false;
-    TIORGB PngBackground;
-    int PngFilter = 0;
-    int PngCompression = 5;
-
-    bool operator==(const TIOWorkingCopy&) const = default;
-
-    // Takes every page's settings from a record; colour choices without a match keep
-    // their previous value, numbers are clamped to their controls' ranges. With the
-    // image to be saved, the colour choices start where StartChoice says.
-    void Load(const TIOParamsVals& record, const TImageColours* image = nullptr);
-    // The TIFF depth: the colour choice's, or four 8-bit samples for CMYK.
-    TDepth TiffDepth() const;
-    // Writes one page's settings into a record (nothing for other values). The preview
-    // writes with exactly what OK stores, so that its size is the saved file's.
-    void WritePage(int page, TIOParamsVals& record) const;
+    // {8, 3} for a choice the list does not have.
+    TDepth DepthOf(int choice) const;
+    // The choice that shows a depth, or `previous` when the list has none for it.
+    int ChoiceOf(int bits, int samples, int previous) const;
+    // Where the list starts for an image: B/W for a 1-bit image; else the record's depth
+    // when it keeps every colour of the image; else true colour. `previous` stands for a
+    // record depth the list has no choice for.
+    int Start(const TIOParamsVals& record, const TImageColours& image, int previous) const;
 };

@@ -5,20 +5,21 @@
 
 namespace {
 
+constexpr TDepth kDepths[] = {{1, 1}, {4, 1}, {8, 1}, {5, 3}, {8, 3}, {8, 3}};
+
 class TBmpPage : public TCompressionColoursPage {
 public:
     TBmpPage()
-        : TCompressionColoursPage(iopgBMP, "BMP",
+        : TCompressionColoursPage(iopgBMP, "BMP", {kDepths},
                                   {"ComboBox6",
                                    "ComboBox7",
                                    {"B/W", "16", "256", "65536", "16M", "16M (32bit)"},
                                    &TfIOPreviews::ComboBox6,
                                    &TfIOPreviews::ComboBox7,
-                                   &TIOWorkingCopy::BmpCompression,
-                                   &TIOWorkingCopy::BmpChoice})
+                                   &TIOParamsVals::BmpCompression})
     {}
 
-    QString WriterNote(const TIOWorkingCopy&, const TIOParamsVals& written, bool german) const override
+    QString WriterNote(const TIOParamsVals& written, bool german) const override
     {
         if (written.BmpCompression != 1 || BmpWritesRle(written))
             return {};

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The quality slider's and the smoothing box's range: stored values outside are clamped.
+constexpr int kQualityMax = 100, kSmoothingMax = 100;
+
 class TJpegPage : public TFormatPage {
 public:
     TJpegPage() : TFormatPage(iopgJPEG, "JPEG") {}
@@ -23,10 +26,10 @@ public:
     {
         auto* page = new QWidget;
         auto* g = new QGridLayout(page);
-        f.Edit22 = NewEdit(page, "Edit22");
+        f.Edit22 = New<QLineEdit>(page, "Edit22");
         f.Edit22->setMaximumWidth(50);
-        f.TrackBar13 = new QSlider(Qt::Horizontal, page);
-        f.TrackBar13->setObjectName(QStringLiteral("TrackBar13"));
+        f.TrackBar13 = New<QSlider>(page, "TrackBar13");
+        f.TrackBar13->setOrientation(Qt::Horizontal);
         f.TrackBar13->setRange(0, kQualityMax);
         f.TrackBar13->setTickInterval(5);
         f.TrackBar13->setTickPosition(QSlider::TicksBelow);
@@ -36,50 +39,38 @@ public:
         auto* bg = new QGridLayout(box);
         f.ComboBox1 = NewList(box, "ComboBox1", {"ISLOW", "IFAST", "FLOAT"});
         f.Edit23 = NewSpin(box, "Edit23", kSmoothingMax);
-        f.CheckBox2 = NewCheck(box, "CheckBox2");
-        f.CheckBox3 = NewCheck(box, "CheckBox3");
+        f.CheckBox2 = New<QCheckBox>(box, "CheckBox2");
+        f.CheckBox3 = New<QCheckBox>(box, "CheckBox3");
         f.CaptionOf(f.CheckBox2, LabelMsg::OptimalHuffman, false);
         f.CaptionOf(f.CheckBox3, LabelMsg::Progressive, false);
-        bg->addWidget(f.Caption(box, LabelMsg::DctMethod), 0, 0);
-        bg->addWidget(f.ComboBox1, 0, 1);
-        bg->addWidget(f.Caption(box, LabelMsg::SmoothingFactor), 1, 0);
-        bg->addWidget(f.Edit23, 1, 1);
+        Row(f, bg, 0, LabelMsg::DctMethod, f.ComboBox1);
+        Row(f, bg, 1, LabelMsg::SmoothingFactor, f.Edit23);
         bg->addWidget(f.CheckBox2, 0, 2);
         bg->addWidget(f.CheckBox3, 1, 2);
-        g->addWidget(f.Caption(page, LabelMsg::Quality), 0, 0);
-        g->addWidget(f.Edit22, 0, 1);
+        Row(f, g, 0, LabelMsg::Quality, f.Edit22);
         g->addWidget(f.TrackBar13, 0, 2);
-        g->addWidget(f.Caption(page, LabelMsg::Photometric), 1, 0);
-        g->addWidget(f.ComboBox13, 1, 1, 1, 2);
+        Row(f, g, 1, LabelMsg::Photometric, f.ComboBox13, 0, 2);
         g->addWidget(box, 2, 0, 1, 3);
         f.SizeLabels(page, g, 3);
 
-        const auto edits = [this, &f] { f.Guarded([this, &f] { change(f, true); }); };
-        const auto lists = [this, &f] { f.Guarded([this, &f] { change(f, false); }); };
-        QObject::connect(f.Edit22, &QLineEdit::textChanged, &f, edits);
-        QObject::connect(f.Edit23, &QSpinBox::valueChanged, &f, edits);
-        QObject::connect(f.TrackBar13, &QSlider::valueChanged, &f, lists);
-        for (QComboBox* c : {f.ComboBox13, f.ComboBox1})
-            QObject::connect(c, &QComboBox::currentIndexChanged, &f, lists);
-        for (QCheckBox* c : {f.CheckBox2, f.CheckBox3})
-            QObject::connect(c, &QCheckBox::toggled, &f, lists);
+        Bind(f, f.TrackBar13, &TIOParamsVals::JpegQuality);
+        Bind(f, f.ComboBox13, &TIOParamsVals::JpegColorSpace);
+        Bind(f, f.ComboBox1, &TIOParamsVals::JpegDctMethod);
+        Bind(f, f.Edit23, &TIOParamsVals::JpegSmoothing);
+        Bind(f, f.CheckBox2, &TIOParamsVals::JpegOptimalHuffman);
+        Bind(f, f.CheckBox3, &TIOParamsVals::JpegProgressive);
+        Watch(f, f.Edit22);
         return page;
     }
 
     void Show(TfIOPreviews& f) override
     {
-        const TIOWorkingCopy& w = f.WorkingCopy();
-        f.Edit22->setText(QString::number(w.JpegQuality));
-        f.TrackBar13->setValue(w.JpegQuality);
-        f.ComboBox13->setCurrentIndex(w.JpegColorSpace);
-        f.ComboBox1->setCurrentIndex(w.JpegDctMethod);
-        f.Edit23->setValue(w.JpegSmoothing);
-        f.CheckBox2->setChecked(w.JpegOptimalHuffman);
-        f.CheckBox3->setChecked(w.JpegProgressive);
+        TFormatPage::Show(f);
+        f.Edit22->setText(QString::number(f.WorkingCopy().JpegQuality));
     }
 
     // JPEG keeps every colour unless it is told to save grey levels.
-    QString ReductionNote(const TIOWorkingCopy& work, const TImageColours& image, bool german) const override
+    QString ReductionNote(const TIOParamsVals& work, const TImageColours& image, bool german) const override
     {
         return work.JpegColorSpace == 1 && !image.grey
                  ? (german ? QStringLiteral("Das Bild wird auf Graustufen reduziert.")
@@ -87,39 +78,35 @@ public:
                  : QString();
     }
 
-private:
-    void change(TfIOPreviews& f, bool fromEdits)
+protected:
+    // The quality typed moves the slider, which the page reads.
+    bool Follow(TfIOPreviews& f, QObject* sender) override
     {
-        if (!f.Ready())
+        if (!typedIn(f, sender))
+            return true;
+        const TIOParamsVals& w = f.WorkingCopy();
+        const int quality = std::clamp(NumberOr(f.Edit22, 50), 0, kQualityMax);
+        if (quality == w.JpegQuality && f.Edit23->value() == w.JpegSmoothing)
+            return false;
+        const QSignalBlocker block(f.TrackBar13);
+        f.TrackBar13->setValue(quality);
+        return true;
+    }
+
+    // The slider's position goes back into the edit unless the edit is being typed in.
+    void Followed(TfIOPreviews& f, QObject* sender) override
+    {
+        if (typedIn(f, sender))
             return;
-        TIOWorkingCopy& w = f.Work();
-        if (fromEdits) {
-            const int quality = std::clamp(NumberOr(f.Edit22, 50), 0, kQualityMax);
-            const int smoothing = f.Edit23->value();
-            if (quality == w.JpegQuality && smoothing == w.JpegSmoothing)
-                return;
-            const QSignalBlocker block(f.TrackBar13);
-            f.TrackBar13->setValue(quality);
-        }
-        const int quality = f.TrackBar13->value();
-        if (quality == w.JpegQuality && f.ComboBox13->currentIndex() == w.JpegColorSpace &&
-            f.ComboBox1->currentIndex() == w.JpegDctMethod && f.CheckBox2->isChecked() == w.JpegOptimalHuffman &&
-            f.Edit23->value() == w.JpegSmoothing && f.CheckBox3->isChecked() == w.JpegProgressive)
-            return;
-        w.JpegQuality = quality;
-        w.JpegColorSpace = std::max(0, f.ComboBox13->currentIndex());
-        w.JpegDctMethod = std::max(0, f.ComboBox1->currentIndex());
-        w.JpegOptimalHuffman = f.CheckBox2->isChecked();
-        w.JpegSmoothing = f.Edit23->value();
-        w.JpegProgressive = f.CheckBox3->isChecked();
-        // The slider's position goes back into the edit unless the edit is being typed in.
-        if (!fromEdits) {
-            f.SetReady(false);
-            f.Edit22->setText(QString::number(quality));
-            f.SetReady(true);
-        }
-        f.ShowNote(Bit());
-        f.Changed();
+        f.SetReady(false);
+        f.Edit22->setText(QString::number(f.WorkingCopy().JpegQuality));
+        f.SetReady(true);
+    }
+
+private:
+    static bool typedIn(const TfIOPreviews& f, const QObject* sender)
+    {
+        return sender == f.Edit22 || sender == f.Edit23;
     }
 };
 

@@ -3,6 +3,7 @@
 #include "imaging/dialogs/format_pages/format_page.h"
 #include "imaging/dialogs/io_previews_dialog.h"
 #include "imaging/io/tiff/tiff.h"
+#include "platform/graphics/bitmap.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,15 +14,19 @@
 
 namespace {
 
+constexpr TDepth kDepths[] = {{1, 1}, {4, 1}, {8, 1}, {16, 1}, {8, 3}};
+constexpr TColourChoices kColours{kDepths};
+constexpr int kPhotometricCMYK = 5;
+
 // Photometric entries that fix the colour list.
-bool FullColourPhotometric(int p) { return p == kTiffPhotometricCMYK || p == 6 || p == 7; }
+bool FullColourPhotometric(int p) { return p == kPhotometricCMYK || p == 6 || p == 7; }
 bool GreyPhotometric(int p) { return p == 0 || p == 1; }
 
 constexpr int kTiffChoiceBW = 0, kTiffChoice16M = 4;
 
 class TTiffPage : public TFormatPage {
 public:
-    TTiffPage() : TFormatPage(iopgTIFF, "TIFF") {}
+    TTiffPage() : TFormatPage(iopgTIFF, "TIFF", kColours) {}
 
     QWidget* Build(TfIOPreviews& f) override
     {
@@ -35,74 +40,61 @@ public:
             NewList(page, "ComboBox3",
                     {"WHITEISZERO", "BLACKISZERO", "RGB", "RGBPALETTE", "TRANSPMASK", "CMYK", "YCBCR", "CIELAB"});
         f.ComboBox4 = NewList(page, "ComboBox4", {"B/W", "16", "256", "65536", "16M"});
-        g->addWidget(f.Caption(page, LabelMsg::Compression), 0, 0);
-        g->addWidget(f.ComboBox2, 0, 1);
-        g->addWidget(f.Caption(page, LabelMsg::ImageIndex), 1, 0);
-        g->addWidget(f.Edit1, 1, 1);
-        g->addWidget(f.Caption(page, LabelMsg::Photometric), 2, 0);
-        g->addWidget(f.ComboBox3, 2, 1);
-        g->addWidget(f.Caption(page, LabelMsg::Colors), 3, 0);
-        g->addWidget(f.ComboBox4, 3, 1);
+        Row(f, g, 0, LabelMsg::Compression, f.ComboBox2);
+        Row(f, g, 1, LabelMsg::ImageIndex, f.Edit1);
+        Row(f, g, 2, LabelMsg::Photometric, f.ComboBox3);
+        Row(f, g, 3, LabelMsg::Colors, f.ComboBox4);
         auto* box = new QGroupBox(page);
         f.BoxCaption(box, LabelMsg::ScannedDocumentInfo);
         auto* bg = new QGridLayout(box);
-        f.Edit4 = NewEdit(box, "Edit4");
-        f.Edit5 = NewEdit(box, "Edit5");
-        f.Edit6 = NewEdit(box, "Edit6");
-        f.Edit7 = NewEdit(box, "Edit7");
-        f.Edit8 = NewEdit(box, "Edit8");
-        f.Edit2 = NewEdit(box, "Edit2");
-        f.Edit3 = NewEdit(box, "Edit3");
-        bg->addWidget(f.Caption(box, LabelMsg::Name), 0, 0);
-        bg->addWidget(f.Edit4, 0, 1, 1, 3);
-        bg->addWidget(f.Caption(box, LabelMsg::Description), 1, 0);
-        bg->addWidget(f.Edit5, 1, 1, 1, 3);
-        bg->addWidget(f.Caption(box, LabelMsg::PageName), 2, 0);
-        bg->addWidget(f.Edit6, 2, 1, 1, 3);
-        bg->addWidget(f.Caption(box, LabelMsg::PageNumber), 3, 0);
-        bg->addWidget(f.Edit7, 3, 1);
+        f.Edit4 = New<QLineEdit>(box, "Edit4");
+        f.Edit5 = New<QLineEdit>(box, "Edit5");
+        f.Edit6 = New<QLineEdit>(box, "Edit6");
+        f.Edit7 = New<QLineEdit>(box, "Edit7");
+        f.Edit8 = New<QLineEdit>(box, "Edit8");
+        f.Edit2 = New<QLineEdit>(box, "Edit2");
+        f.Edit3 = New<QLineEdit>(box, "Edit3");
+        Row(f, bg, 0, LabelMsg::Name, f.Edit4, 0, 3);
+        Row(f, bg, 1, LabelMsg::Description, f.Edit5, 0, 3);
+        Row(f, bg, 2, LabelMsg::PageName, f.Edit6, 0, 3);
+        Row(f, bg, 3, LabelMsg::PageNumber, f.Edit7);
         bg->addWidget(f.Caption(box, LabelMsg::Of, false), 3, 2);
         bg->addWidget(f.Edit8, 3, 3);
-        bg->addWidget(f.Caption(box, LabelMsg::HorizPositionInch), 4, 0);
-        bg->addWidget(f.Edit2, 4, 1);
-        bg->addWidget(f.Caption(box, LabelMsg::VertPositionInch), 4, 2);
-        bg->addWidget(f.Edit3, 4, 3);
+        Row(f, bg, 4, LabelMsg::HorizPositionInch, f.Edit2);
+        Row(f, bg, 4, LabelMsg::VertPositionInch, f.Edit3, 2);
         g->addWidget(box, 0, 2, 6, 1);
         f.SizeLabels(page, g, 4);
 
-        const auto change = [this, &f] { f.Guarded([this, &f] { this->change(f); }); };
-        for (QComboBox* c : {f.ComboBox2, f.ComboBox3, f.ComboBox4})
-            QObject::connect(c, &QComboBox::currentIndexChanged, &f, change);
-        QObject::connect(f.Edit1, &QSpinBox::valueChanged, &f, change);
-        for (QLineEdit* e : {f.Edit4, f.Edit5, f.Edit6, f.Edit7, f.Edit8, f.Edit2, f.Edit3})
-            QObject::connect(e, &QLineEdit::textChanged, &f, change);
+        Bind(f, f.ComboBox2, &TIOParamsVals::TiffCompression);
+        // A stored index beyond the box stays until it is edited.
+        Bind(f, f.Edit1, &TIOParamsVals::TiffImageIndex, false);
+        Bind(f, f.ComboBox3, &TIOParamsVals::TiffPhotometric);
+        Bind(f, f.ComboBox4, {});
+        // The names and numbers are written into the file as well: any change shows in
+        // the size, so every field counts.
+        Bind(f, f.Edit4, &TIOParamsVals::TiffDocumentName);
+        Bind(f, f.Edit5, &TIOParamsVals::TiffImageDescription);
+        Bind(f, f.Edit6, &TIOParamsVals::TiffPageName);
+        Bind(f, f.Edit7, &TIOParamsVals::TiffPageNumber);
+        Bind(f, f.Edit8, &TIOParamsVals::TiffPageCount);
+        Bind(f, f.Edit2, &TIOParamsVals::TiffXPos);
+        Bind(f, f.Edit3, &TIOParamsVals::TiffYPos);
         return page;
     }
 
     void Show(TfIOPreviews& f) override
     {
-        TIOWorkingCopy& w = f.Work();
-        f.ComboBox2->setCurrentIndex(w.TiffCompression);
-        f.Edit1->setValue(w.TiffImageIndex);
-        f.ComboBox3->setCurrentIndex(w.TiffPhotometric);
-        f.ComboBox4->setCurrentIndex(w.TiffChoice);
-        f.Edit4->setText(w.TiffDocumentName);
-        f.Edit5->setText(w.TiffImageDescription);
-        f.Edit6->setText(w.TiffPageName);
-        f.Edit7->setText(QString::number(w.TiffPageNumber));
-        f.Edit8->setText(QString::number(w.TiffPageCount));
-        f.Edit2->setText(QString::number(w.TiffXPos));
-        f.Edit3->setText(QString::number(w.TiffYPos));
+        TFormatPage::Show(f);
         coloursFollowPhotometric(f, false);
         // The colours the photometric imposes are the ones written, not only shown.
-        w.TiffChoice = std::max(0, f.ComboBox4->currentIndex());
+        choice_ = std::max(0, f.ComboBox4->currentIndex());
     }
 
-    QString WriterNote(const TIOWorkingCopy& work, const TIOParamsVals& written, bool german) const override
+    QString WriterNote(const TIOParamsVals& written, bool german) const override
     {
-        if (TiffWrittenCompression(written) == work.TiffCompression)
+        const int chosen = written.TiffCompression;
+        if (TiffWrittenCompression(written) == chosen)
             return {};
-        const int chosen = work.TiffCompression;
         if (chosen >= 1 && chosen <= 4)
             return german ? QStringLiteral("Fax-Kodierung nur für Schwarzweiß (B/W)")
                           : QStringLiteral("Fax coding needs B/W colors");
@@ -112,8 +104,20 @@ public:
                       : QStringLiteral("JPEG compression is not supported");
     }
 
+    // CMYK writes four 8-bit samples, whatever the colour list shows.
+    TDepth SavedDepth(const TIOParamsVals& work) const override
+    {
+        return work.TiffPhotometric == kPhotometricCMYK ? TDepth{8, 4} : TFormatPage::SavedDepth(work);
+    }
+
 protected:
-    TDepth SavedDepth(const TIOWorkingCopy& work) const override { return work.TiffDepth(); }
+    bool Follow(TfIOPreviews& f, QObject*) override
+    {
+        f.SetReady(false);
+        coloursFollowPhotometric(f, f.ComboBox3->currentIndex() != f.WorkingCopy().TiffPhotometric);
+        f.SetReady(true);
+        return true;
+    }
 
 private:
     static void coloursFollowPhotometric(TfIOPreviews& f, bool photometricChanged)
@@ -133,38 +137,18 @@ private:
                 f.ComboBox4->setCurrentIndex(kTiffChoice16M);
         }
     }
-
-    void change(TfIOPreviews& f)
-    {
-        if (!f.Ready())
-            return;
-        TIOWorkingCopy& w = f.Work();
-        f.SetReady(false);
-        coloursFollowPhotometric(f, f.ComboBox3->currentIndex() != w.TiffPhotometric);
-        f.SetReady(true);
-        const int compression = std::max(0, f.ComboBox2->currentIndex());
-        const int photometric = std::max(0, f.ComboBox3->currentIndex());
-        const int choice = std::max(0, f.ComboBox4->currentIndex());
-        // The names and numbers are written into the file as well: any change shows in
-        // the size, so every field counts.
-        const TIOWorkingCopy before = w;
-        w.TiffCompression = compression;
-        w.TiffPhotometric = photometric;
-        w.TiffChoice = choice;
-        w.TiffImageIndex = f.Edit1->value();
-        w.TiffXPos = NumberOr(f.Edit2, 0);
-        w.TiffYPos = NumberOr(f.Edit3, 0);
-        w.TiffDocumentName = f.Edit4->text();
-        w.TiffImageDescription = f.Edit5->text();
-        w.TiffPageName = f.Edit6->text();
-        w.TiffPageNumber = NumberOr(f.Edit7, 0);
-        w.TiffPageCount = NumberOr(f.Edit8, 0);
-        f.ShowNote(Bit());
-        if (before != w)
-            f.Changed();
-    }
 };
 
 }  // namespace
 
 std::unique_ptr<TFormatPage> NewTiffPage() { return std::make_unique<TTiffPage>(); }
+
+bool TiffStartsBlackAndWhite(const TIOParamsVals& record, const TBitmap& bitmap)
+{
+    if (bitmap.PixelFormat() == pf1bit)
+        return true;
+    // Only a record at B/W can start there; the colours are counted for it alone.
+    if (kColours.ChoiceOf(record.BitsPerSample, record.SamplesPerPixel, -1) != kTiffChoiceBW)
+        return false;
+    return kColours.Start(record, TImageColours::Of(bitmap), -1) == kTiffChoiceBW;
+}

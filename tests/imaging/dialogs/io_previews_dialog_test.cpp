@@ -1,5 +1,6 @@
 // The format parameter dialog driven through its controls, checked against the real
 // writers and readers.
+#include "imaging/dialogs/format_pages/format_page.h"
 #include "imaging/dialogs/io_previews_dialog.h"
 #include "imaging/io/image_kit_io.h"
 #include "imaging/kit/image_kit.h"
@@ -138,6 +139,13 @@ TBitmap As24(const TBitmap& b)
 
 }  // namespace
 
+// The colour list of a page.
+const TColourChoices& ColoursOf(int page)
+{
+    static const auto pages = NewFormatPages();
+    return (*std::ranges::find(pages, page, &TFormatPage::Bit))->Colours();
+}
+
 TEST(IOPreviewsSettings, ColourChoicesAndDepthsMapBothWays)
 {
     struct Case {
@@ -146,10 +154,10 @@ TEST(IOPreviewsSettings, ColourChoicesAndDepthsMapBothWays)
     };
     for (const Case c : {Case{iopgTIFF, 5}, Case{iopgBMP, 6}, Case{iopgPCX, 4}, Case{iopgPNG, 3}})
         for (int k = 0; k < c.choices; ++k) {
-            const TDepth d = DepthOfChoice(c.page, k);
+            const TDepth d = ColoursOf(c.page).DepthOf(k);
             // "16M (32bit)" shows as "16M": both are three 8-bit samples.
             const int back = c.page == iopgBMP && k == 5 ? 4 : k;
-            EXPECT_EQ(ChoiceOfDepth(c.page, d.bits, d.samples, -1), back) << c.page << " " << k;
+            EXPECT_EQ(ColoursOf(c.page).ChoiceOf(d.bits, d.samples, -1), back) << c.page << " " << k;
         }
     struct Off {
         int page, bits, samples, previous, want;
@@ -157,7 +165,7 @@ TEST(IOPreviewsSettings, ColourChoicesAndDepthsMapBothWays)
     const Off off[] = {{iopgTIFF, 8, 4, 2, 2}, {iopgTIFF, 2, 1, 1, 1}, {iopgBMP, 16, 1, 3, 3}, {iopgPCX, 5, 3, 0, 3},
                        {iopgPCX, 2, 1, 1, 1},  {iopgPNG, 4, 1, 0, 1},  {iopgPNG, 16, 3, 0, 2}};
     for (const Off& o : off)
-        EXPECT_EQ(ChoiceOfDepth(o.page, o.bits, o.samples, o.previous), o.want) << o.page << " " << o.bits;
+        EXPECT_EQ(ColoursOf(o.page).ChoiceOf(o.bits, o.samples, o.previous), o.want) << o.page << " " << o.bits;
 }
 
 // The TIFF page starts black and white only for an image that is.
@@ -194,14 +202,14 @@ TEST(IOPreviewsSettings, StoredNumbersAreClampedToTheControls)
                           {-5, -3, 0, 0, -1, 0, 0, 0, 0, 0},
                           {75, 30, 3, 1, 6, 75, 30, 3, 1, 6}};
     for (const Case& c : cases) {
-        TIOParamsVals r;
-        r.JpegQuality = c.quality;
-        r.JpegSmoothing = c.smoothing;
-        r.JpegColorSpace = uint8_t(c.space);
-        r.JpegDctMethod = uint8_t(c.dct);
-        r.PngCompression = c.level;
-        TIOWorkingCopy w;
-        w.Load(r);
+        Opened o(iopgJPEG, [&c](TIOParamsVals& r) {
+            r.JpegQuality = c.quality;
+            r.JpegSmoothing = c.smoothing;
+            r.JpegColorSpace = uint8_t(c.space);
+            r.JpegDctMethod = uint8_t(c.dct);
+            r.PngCompression = c.level;
+        });
+        const TIOParamsVals& w = o.form.WorkingCopy();
         EXPECT_EQ(w.JpegQuality, c.wantQ);
         EXPECT_EQ(w.JpegSmoothing, c.wantS);
         EXPECT_EQ(w.JpegColorSpace, c.wantSpace);
@@ -216,6 +224,142 @@ TEST(IOPreviewsSettings, StoredNumbersAreClampedToTheControls)
     EXPECT_EQ(o.form.Edit22->text(), "100");
     EXPECT_EQ(o.form.TrackBar13->value(), 100);
     EXPECT_EQ(o.form.Edit23->value(), 100);
+}
+
+// Every field a page edits, and the depth.
+auto PageFields(const TIOParamsVals& r)
+{
+    const auto rgb = [](TIORGB c) { return IORGBToColor(c); };
+    return std::make_tuple(r.BitsPerSample, r.SamplesPerPixel, r.JpegQuality, r.JpegColorSpace, r.JpegDctMethod,
+                           r.JpegOptimalHuffman, r.JpegSmoothing, r.JpegProgressive, r.TiffCompression,
+                           r.TiffImageIndex, r.TiffPhotometric, r.TiffXPos, r.TiffYPos, r.TiffDocumentName,
+                           r.TiffImageDescription, r.TiffPageName, r.TiffPageNumber, r.TiffPageCount, r.GifImageIndex,
+                           r.GifXPos, r.GifYPos, r.GifDelayTime, r.GifTransparent, rgb(r.GifTransparentColor),
+                           r.GifInterlaced, rgb(r.GifBackground), r.BmpCompression, r.PcxCompression, r.PngInterlaced,
+                           rgb(r.PngBackground), r.PngFilter, r.PngCompression);
+}
+
+// OK without an edit stores the record as it was; stored values outside a list are
+// brought into it, an image index outside its box stays as stored.
+TEST(IOPreviewsDialog, OkWithoutEditsKeepsTheRecordAndClampsOnlyLists)
+{
+    struct Case {
+        int page;
+        std::function<void(TIOParamsVals&)> setup;
+        std::function<void(TIOParamsVals&)> clamped;  // none: stored as it was
+    };
+    const Case cases[] = {
+        {iopgJPEG,
+         [](TIOParamsVals& r) {
+             r.JpegQuality = 77;
+             r.JpegColorSpace = 3;
+             r.JpegDctMethod = 2;
+             r.JpegOptimalHuffman = 1;
+             r.JpegSmoothing = 12;
+             r.JpegProgressive = 1;
+         },
+         {}},
+        {iopgJPEG, [](TIOParamsVals& r) { r.JpegOptimalHuffman = r.JpegProgressive = 3; },
+         [](TIOParamsVals& r) { r.JpegOptimalHuffman = r.JpegProgressive = 1; }},
+        {iopgTIFF,
+         [](TIOParamsVals& r) {
+             r.TiffCompression = 5;
+             r.TiffImageIndex = 3;
+             r.TiffPhotometric = 3;
+             r.TiffXPos = 7;
+             r.TiffYPos = -2;
+             r.TiffDocumentName = "d";
+             r.TiffImageDescription = "e";
+             r.TiffPageName = "p";
+             r.TiffPageNumber = 4;
+             r.TiffPageCount = 9;
+             r.BitsPerSample = 4;
+             r.SamplesPerPixel = 1;
+         },
+         {}},
+        {iopgTIFF,
+         [](TIOParamsVals& r) {
+             r.TiffCompression = 200;
+             r.TiffPhotometric = 99;
+             r.TiffImageIndex = 5000;
+         },
+         [](TIOParamsVals& r) {
+             r.TiffCompression = 8;
+             r.TiffPhotometric = 7;  // full colour: the list is fixed at 16M
+         }},
+        {iopgGIF,
+         [](TIOParamsVals& r) {
+             r.GifImageIndex = 2;
+             r.GifXPos = 3;
+             r.GifYPos = 4;
+             r.GifDelayTime = 50;
+             r.GifTransparent = 1;
+             r.GifTransparentColor = {1, 2, 3};
+             r.GifInterlaced = 1;
+             r.GifBackground = {4, 5, 6};
+             r.BitsPerSample = 5;
+             r.SamplesPerPixel = 1;
+         },
+         {}},
+        {iopgGIF,
+         [](TIOParamsVals& r) {
+             r.GifTransparent = 5;
+             r.GifInterlaced = 9;
+             r.GifImageIndex = -3;
+             r.BitsPerSample = 12;
+         },
+         [](TIOParamsVals& r) {
+             r.GifTransparent = r.GifInterlaced = 1;
+             r.BitsPerSample = 8;
+             r.SamplesPerPixel = 1;
+         }},
+        {iopgBMP,
+         [](TIOParamsVals& r) {
+             r.BmpCompression = 1;
+             r.BitsPerSample = 4;
+             r.SamplesPerPixel = 1;
+         },
+         {}},
+        {iopgBMP, [](TIOParamsVals& r) { r.BmpCompression = 7; }, [](TIOParamsVals& r) { r.BmpCompression = 1; }},
+        {iopgPCX,
+         [](TIOParamsVals& r) {
+             r.PcxCompression = 0;
+             r.BitsPerSample = 8;
+             r.SamplesPerPixel = 1;
+         },
+         {}},
+        {iopgPNG,
+         [](TIOParamsVals& r) {
+             r.PngInterlaced = 1;
+             r.PngBackground = {7, 8, 9};
+             r.PngFilter = 2;
+             r.PngCompression = 9;
+             r.BitsPerSample = 8;
+             r.SamplesPerPixel = 1;
+         },
+         {}},
+        {iopgPNG,
+         [](TIOParamsVals& r) {
+             r.PngFilter = 9;
+             r.PngInterlaced = 4;
+             r.PngCompression = 40;
+         },
+         [](TIOParamsVals& r) {
+             r.PngFilter = 2;
+             r.PngInterlaced = 1;
+             r.PngCompression = 9;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        Opened o(c.page, c.setup, false, FewColours());
+        TIOParamsVals want;
+        c.setup(want);
+        if (c.clamped)
+            c.clamped(want);
+        o.ok();
+        EXPECT_TRUE(PageFields(o.record) == PageFields(want));
+    }
 }
 
 TEST(IOPreviewsDialog, PageSetsShowExactlyThosePages)
@@ -867,8 +1011,7 @@ TEST(IOPreviewsDialog, ColourPanelsOfferThePaletteThePreviewWrote)
         o.form.Panel1->click();
         // The palette of the file the same parameters save.
         TIOParamsVals written;
-        written.Assign(o.record);
-        o.form.WorkingCopy().WritePage(iopgPNG, written);
+        o.form.WritePage(iopgPNG, written);
         TBitmap source = Picture(), loaded;
         TImageKitIO io, reader;
         io.SetAttachedBitmap(&source);

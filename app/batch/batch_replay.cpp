@@ -6,6 +6,7 @@
 #include "app/batch/batch_runner.h"
 #include "app/services/main_window_services.h"
 #include "app/commands/command_record.h"
+#include "app/commands/command_table.h"
 #include "app/options/options.h"
 #include "app/text/language.h"
 #include "app/text/object_names.h"
@@ -122,17 +123,13 @@ void dropWindow(QWidget* w)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Records that change only the image's pixels and show nothing when they work: with
-// these alone nothing the user sees comes between an image and its save, so the save
-// may be written behind.
+// With only quiet commands nothing the user sees comes between an image and its save,
+// so the save may be written behind.
 bool quietRecords(const std::vector<tautomatitem>& items)
 {
-    static constexpr uint8_t kQuiet[] = {cmdSave,         cmdUndo,    cmdSelectAll,    cmdSelectNone,
-                                         cmdReduceColors, cmdGray,    cmdNegative,     cmdResizeCanvas,
-                                         cmdResample,     cmdRotate,  cmdFlipVertical, cmdFlipHorizontal,
-                                         cmdClear,        cmdTo24Bit, cmdBWThreshold,  cmdBWOrdered};
     return std::all_of(items.begin(), items.end(), [](const tautomatitem& item) {
-        return std::find(std::begin(kQuiet), std::end(kQuiet), item.Code()) != std::end(kQuiet);
+        const TCommandEntry* entry = FindCommand(item.Code());
+        return entry && entry->quiet;
     });
 }
 

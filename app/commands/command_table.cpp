@@ -71,7 +71,7 @@ constexpr std::array<TCommandEntry, kLastCommandCode + 1> kTable{{
     {.code = cmdSave, .name = "save",
      .checks = {kName, {TArgRule::SaveParams, 0, 0, 0, 0, "Ungültiger Speicherparameter im Batch-Befehl: ",
                         "Invalid save parameter in batch command: "}},
-     .needsImageWindow = true,
+     .quiet = true, .needsImageWindow = true,
      .run = [](In& in, const Call& c) {
          in.Host().AssignSaveParams(rec(c).SaveParams());
          const QString name = rec(c).FileName();
@@ -93,7 +93,7 @@ constexpr std::array<TCommandEntry, kLastCommandCode + 1> kTable{{
     {.code = cmdSelectScanner, .name = "select scanner",
      .run = [](In& in, const Call&) { in.SelectScanner(); return true; },
      .items = {{mw::Scannerwhlen1, mw::Scanner1, mw::Scanne1, "Sca&nner wählen ...", "&Choose Scanner ..."}}},
-    {.code = cmdUndo, .name = "undo", .changes = TChange::Image, .needsImageWindow = true,
+    {.code = cmdUndo, .name = "undo", .changes = TChange::Image, .quiet = true, .needsImageWindow = true,
      .run = [](In&, const Call& c) { kit(c).Undo(); return true; },
      .items = {{mw::Rckgngig1, mw::Bearbeiten1, nullptr, "&Rückgängig", "&Undo"}},
      .button = {mw::SpeedButton3, mw::PasteBtn, "Rückgängig"}, .when = When::Undo},
@@ -106,14 +106,14 @@ constexpr std::array<TCommandEntry, kLastCommandCode + 1> kTable{{
      .items = {{mw::Einfgen1, mw::Bearbeiten1, mw::Kopieren1, "&Einfügen", "&Paste"}}, .when = When::ImageWindow},
     {.code = cmdPasteRect, .name = "paste into rectangle", .checks = {kArea}, .changes = TChange::Image, .needsImageWindow = true,
      .run = [](In&, const Call& c) { selectRect(c); kit(c).PasteToSelection(); return true; }},
-    {.code = cmdSelectAll, .name = "select all", .needsImageWindow = true,
+    {.code = cmdSelectAll, .name = "select all", .quiet = true, .needsImageWindow = true,
      .run = [](In&, const Call& c) {
          proc(c).SelectRect(0, 0, kit(c).Bitmap()->Width(), kit(c).Bitmap()->Height());
          return true;
      },
      .items = {{mw::Allesauswhlen1, mw::Bearbeiten1, mw::ZumBearbeitenausschneiden1, "Alles &markieren", "Sele&ct all"}},
      .when = When::ImageWindow},
-    {.code = cmdSelectNone, .name = "select none", .needsImageWindow = true,
+    {.code = cmdSelectNone, .name = "select none", .quiet = true, .needsImageWindow = true,
      .run = [](In&, const Call& c) { kit(c).Deselect(); return true; },
      .items = {{mw::NichtsAuswhlen1, mw::Bearbeiten1, mw::Allesauswhlen1, "&Nichts markieren", "Select &none"}},
      .when = When::ImageWindow},
@@ -135,17 +135,17 @@ constexpr std::array<TCommandEntry, kLastCommandCode + 1> kTable{{
     {.code = cmdReduceColors, .name = "reduce colours",
      .checks = {{TArgRule::Range, 1, 1, 2, 256, "Ungültige Farbanzahl im Batch-Befehl: ",
                  "Invalid number of colors in batch command: "}},
-     .changes = TChange::Image, .needsImageWindow = true,
+     .changes = TChange::Image, .quiet = true, .needsImageWindow = true,
      .run = [](In&, const Call& c) { proc(c).ReduceColors(rec(c).Arg(1)); return true; },
      .items = {{mw::I1, mw::Farbanzahlndern1, nullptr, "&2 Farben", "&2 colors (Black/White)", 2},
                {mw::N16Farben1, mw::Farbanzahlndern1, mw::I1, "&16 Farben", "&16 colors (4 Bit per Pixel)", 16},
                {mw::N256Farben8BitproPixel1, mw::Farbanzahlndern1, mw::N16Farben1, "25&6 Farben", "25&6 colors (8 Bit per Pixel)", 256}},
      .when = When::ImageWindow, .preset = presetArg1},
-    {.code = cmdGray, .name = "greyscale", .changes = TChange::Image, .needsImageWindow = true,
+    {.code = cmdGray, .name = "greyscale", .changes = TChange::Image, .quiet = true, .needsImageWindow = true,
      .run = [](In&, const Call& c) { kit(c).ConvertToGray(); return true; },
      .items = {{mw::InGraustufenumwandeln1, mw::Farben1, mw::Farbanzahlndern1, "&In Graustufen umwandeln", "Convert to Grayscale"}},
      .when = When::ImageWindow},
-    {.code = cmdNegative, .name = "negative", .changes = TChange::Image, .needsImageWindow = true,
+    {.code = cmdNegative, .name = "negative", .changes = TChange::Image, .quiet = true, .needsImageWindow = true,
      .run = [](In&, const Call& c) { kit(c).Negative(); return true; },
      .items = {{mw::Negativ1, mw::Farben1, mw::SchwarzWeissKonvertierung2, "&Negativ", "&Negative"}},
      .when = When::ImageWindow},
@@ -167,7 +167,7 @@ constexpr std::array<TCommandEntry, kLastCommandCode + 1> kTable{{
     {.code = cmdBackground, .name = "background colour", .needsImageWindow = true,
      .run = [](In&, const Call& c) { kit(c).SetBackground(TColor(rec(c).Arg(1))); return true; }},
     {.code = cmdResizeCanvas, .name = "resize canvas", .checks = {kImageSize}, .changes = TChange::Image,
-     .needsImageWindow = true,
+     .quiet = true, .needsImageWindow = true,
      .run = [](In& in, const Call& c) {
          kit(c).ResizeCanvas(rec(c).Arg(1), rec(c).Arg(2));
          return refit(in, c);
@@ -175,12 +175,12 @@ constexpr std::array<TCommandEntry, kLastCommandCode + 1> kTable{{
     {.code = cmdResample, .name = "resample",
      .checks = {kImageSize, {TArgRule::LowByte, 3, 3, 0, rfMitchell, "Ungültiger Filter im Batch-Befehl: ",
                              "Invalid filter in batch command: "}},
-     .changes = TChange::Image, .needsImageWindow = true,
+     .changes = TChange::Image, .quiet = true, .needsImageWindow = true,
      .run = [](In& in, const Call& c) {
          kit(c).Resample(rec(c).Arg(1), rec(c).Arg(2), TResampleFilter(rec(c).ArgLowByte(3)));
          return refit(in, c);
      }},
-    {.code = cmdRotate, .name = "rotate", .changes = TChange::Image, .needsImageWindow = true,
+    {.code = cmdRotate, .name = "rotate", .changes = TChange::Image, .quiet = true, .needsImageWindow = true,
      .run = [](In&, const Call& c) {
          kit(c).Rotate(rec(c).Arg(1), rec(c).ArgLowByte(2) != 0);
          kit(c).Fit();
@@ -191,11 +191,11 @@ constexpr std::array<TCommandEntry, kLastCommandCode + 1> kTable{{
                 "&Rotate 90°", 90},
                {mw::N180drehen1, mw::DrehenSpiegeln1, mw::N90gegenUhrzeigersinndrehen1, "&180° drehen", "Rot&ate 180°", -180}},
      .when = When::ImageWindow, .preset = presetRotate},
-    {.code = cmdFlipVertical, .name = "mirror top to bottom", .changes = TChange::Image, .needsImageWindow = true,
+    {.code = cmdFlipVertical, .name = "mirror top to bottom", .changes = TChange::Image, .quiet = true, .needsImageWindow = true,
      .run = [](In&, const Call& c) { kit(c).Flip(1); return true; },
      .items = {{mw::Vertikalspiegeln1, mw::DrehenSpiegeln1, mw::Winkeleingeben1, "&Vertikal spiegeln", "Flip &vertical"}},
      .when = When::ImageWindow},
-    {.code = cmdFlipHorizontal, .name = "mirror left to right", .changes = TChange::Image, .needsImageWindow = true,
+    {.code = cmdFlipHorizontal, .name = "mirror left to right", .changes = TChange::Image, .quiet = true, .needsImageWindow = true,
      .run = [](In&, const Call& c) { kit(c).Flip(0); return true; },
      .items = {{mw::Horizontalspiegeln1, mw::DrehenSpiegeln1, mw::Vertikalspiegeln1, "&Horizontal spiegeln", "Flip &horizontal"}},
      .when = When::ImageWindow},
@@ -213,11 +213,11 @@ constexpr std::array<TCommandEntry, kLastCommandCode + 1> kTable{{
      .items = {{mw::Zentriert1, mw::AlsHintergrund1, nullptr, "&Zentriert", "&Centered", 0},
                {mw::Kacheln1, mw::AlsHintergrund1, mw::Zentriert1, "&Kacheln", "&Tile", 1}},
      .when = When::ImageWindow, .preset = presetTiled},
-    {.code = cmdClear, .name = "clear", .changes = TChange::Image, .needsImageWindow = true,
+    {.code = cmdClear, .name = "clear", .changes = TChange::Image, .quiet = true, .needsImageWindow = true,
      .run = [](In&, const Call& c) { kit(c).Clear(); return true; },
      .items = {{mw::MitHinterrundfarbelschen1, mw::Bild1, mw::duplizieren1, "Mit Hintergrundfarbe &löschen", "&Clear with Background color"}},
      .when = When::ImageWindow},
-    {.code = cmdTo24Bit, .name = "to 24 bits", .changes = TChange::Image, .needsImageWindow = true,
+    {.code = cmdTo24Bit, .name = "to 24 bits", .changes = TChange::Image, .quiet = true, .needsImageWindow = true,
      .run = [](In&, const Call& c) { proc(c).ConvertTo24Bit(); return true; },
      .items = {{mw::N16MillionenFarben772161, mw::Farbanzahlndern1, mw::N256Farben8BitproPixel1,
                 "16 Mil&lionen Farben (24 Bit pro Pixel)", "16 Mi&llion colors (24 Bit per Pixel)"}},
@@ -237,9 +237,9 @@ constexpr std::array<TCommandEntry, kLastCommandCode + 1> kTable{{
     {.code = cmdBWThreshold, .name = "black and white by threshold",
      .checks = {{TArgRule::Range, 1, 1, -1, 255, "Ungültiger Schwellwert im Batch-Befehl: ",
                  "Invalid threshold in batch command: "}},
-     .changes = TChange::Image, .needsImageWindow = true,
+     .changes = TChange::Image, .quiet = true, .needsImageWindow = true,
      .run = [](In&, const Call& c) { proc(c).ConvertToBWThreshold(rec(c).Arg(1)); return true; }},
-    {.code = cmdBWOrdered, .name = "black and white, ordered dither", .changes = TChange::Image, .needsImageWindow = true,
+    {.code = cmdBWOrdered, .name = "black and white, ordered dither", .changes = TChange::Image, .quiet = true, .needsImageWindow = true,
      .run = [](In&, const Call& c) { proc(c).ConvertToBWOrdered(); return true; }},
     // The comment commands open their forms through the interpreter.
     {.code = cmdRecordComment, .name = "record sound comment", .needsImageWindow = true,

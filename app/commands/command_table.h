@@ -87,6 +87,9 @@ struct TCommandEntry {
     const char* name;
     TArgCheck checks[2] = {};
     TChange changes = TChange::None;
+    // Changes only the image's pixels (or saves it) and shows nothing when it works: a
+    // batch of such commands alone lets each save be written behind the next image.
+    bool quiet = false;
     // Does nothing without an active image window.
     bool needsImageWindow = false;
     TCommandRun run = nullptr;

@@ -2,10 +2,12 @@
 // declared range lets its bounds through and refuses one past them.
 #include "app/app_test_util.h"
 #include "app/commands/command_table.h"
+#include "app/options/option_blocks.h"
 #include "app/text/language.h"
 #include "app/text/translation.h"
 
 #include <gtest/gtest.h>
+#include <QFileInfo>
 #include <cstring>
 
 namespace {
@@ -136,4 +138,38 @@ TEST_F(CommandRows, EveryRowThatChangesTheImageMarksItAndNoOtherDoes)
         form->runcode(code);
         EXPECT_FALSE(c->Modified()) << int(code);
     }
+}
+
+// A batch of quiet rows writes its saves behind: such a row may open no window, ask
+// nothing and say nothing when it works, and changes at most the image it runs on.
+TEST_F(CommandRows, QuietRowsChangeOnlyTheImageAndShowNothing)
+{
+    make();
+    int walked = 0;
+    for (const TCommandEntry& e : CommandTable()) {
+        if (!e.quiet)
+            continue;
+        SCOPED_TRACE(e.name);
+        EXPECT_TRUE(e.needsImageWindow);
+        EXPECT_TRUE(e.changes == TChange::None || e.changes == TChange::Image);
+        Tchild* c = imageWindow(8, 6, RGB(10, 20, 30));
+        c->imageKit->Proc()->SelectRect(1, 1, 5, 4);
+        const auto windows = form->MDIChildren().size();
+        form->automatitem = passing(e);
+        if (e.code == cmdSave) {
+            form->automatitem.SetFileName(home_ + QStringLiteral("/quiet.bmp"));
+            tsaveparams block;
+            block.TakeFrom(c->imageKit->IOParams());
+            form->automatitem.SetSaveParams(block);
+        }
+        form->runautomatitem(form.get(), form->automatitem);
+        EXPECT_EQ(form->MDIChildren().size(), windows);
+        EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+        messages.clear();
+        c->Document().SetModified(false);
+        c->parentWidget()->close();
+        ++walked;
+    }
+    EXPECT_EQ(walked, 16);
+    EXPECT_TRUE(QFileInfo::exists(home_ + QStringLiteral("/quiet.bmp")));
 }

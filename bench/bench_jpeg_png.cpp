@@ -390,6 +390,9 @@ BENCHMARK(BM_PngEncode_LibraryLoop)->Apply(pngEncodeArgs);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    // As Pillow's side runs: with a fresh 36 MB image for every run, the kernel's zeroing
+    // of its pages made our decode's figures vary threefold from run to run.
+    KeepFreedMemory();
     fixture();  // make the files before anything is timed
     TBestReporter reporter;
     // The references decode and encode on one thread; so does ours.

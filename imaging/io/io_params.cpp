@@ -3,7 +3,6 @@
 
 #include "imaging/io/image_kit_io.h"
 #include "platform/core/streams.h"
-#include "platform/ui/screen.h"
 #include "platform/graphics/bitmap.h"
 #include <algorithm>
 
@@ -21,18 +20,6 @@ TLzwHooks& hooks()
 
 const TLzwHooks& DefaultLzwHooks() { return hooks(); }
 void RegisterLzwCoders(const TLzwHooks& h) { hooks() = h; }
-
-// The screen is read once; the codecs share that reading.
-int ScreenDpiX()
-{
-    const int d = ScreenPixelsPerInchX();
-    return d > 0 ? d : 96;
-}
-int ScreenDpiY()
-{
-    const int d = ScreenPixelsPerInchY();
-    return d > 0 ? d : 96;
-}
 
 TIOParamsVals::TIOParamsVals(TImageKitIO* owner) : Owner(owner) { SetDefaultParams(); }
 

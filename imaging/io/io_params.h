@@ -16,6 +16,7 @@
 
 #include "imaging/common/types.h"
 #include "platform/core/color.h"
+#include "platform/ui/screen.h"
 
 #include <QString>
 #include <cstdint>
@@ -85,10 +86,6 @@ void RegisterLzwCoders(const TLzwHooks& hooks);
 
 // The largest side at which icons and cursors are drawn (IcoWidth … CurHeight).
 constexpr int kMaxIconSide = 4096;
-
-// The screen's logical resolution, read once (96 when the platform reports nothing).
-int ScreenDpiX();
-int ScreenDpiY();
 
 // Per-image format parameters, filled by the last load and read by the next save.
 // The field order is fixed: command records copy it field by field.

@@ -17,7 +17,7 @@ TImageKitView::TImageKitView(QWidget* owner)
     RegisterViewCursors();
     SetCursor(crCross2);
     resize(105, 105);
-    SetDpi(ScreenPixelsPerInchX(), ScreenPixelsPerInchY());
+    SetDpi(ScreenDpiX(), ScreenDpiY());
     timer_ = new TTimer(this);
     timer_->SetInterval(150);
     timer_->OnTimer = [this](TObject*) { SelectionTimerTick(); };

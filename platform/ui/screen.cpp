@@ -2,20 +2,18 @@
 #include "platform/ui/screen.h"
 
 #include <QGuiApplication>
+#include <QPoint>
 #include <QScreen>
 
-static int screenDpi(bool x)
+static QPoint screenDpi()
 {
-    static const int dpiX = [] {
-        QScreen* s = QGuiApplication::primaryScreen();
-        return s ? qRound(s->logicalDotsPerInchX()) : 96;
+    static const QPoint dpi = [] {
+        const QScreen* s = QGuiApplication::primaryScreen();
+        const auto orDefault = [](qreal d) { return d >= 0.5 ? qRound(d) : 96; };
+        return s ? QPoint(orDefault(s->logicalDotsPerInchX()), orDefault(s->logicalDotsPerInchY())) : QPoint(96, 96);
     }();
-    static const int dpiY = [] {
-        QScreen* s = QGuiApplication::primaryScreen();
-        return s ? qRound(s->logicalDotsPerInchY()) : 96;
-    }();
-    return x ? dpiX : dpiY;
+    return dpi;
 }
 
-int ScreenPixelsPerInchX() { return screenDpi(true); }
-int ScreenPixelsPerInchY() { return screenDpi(false); }
+int ScreenDpiX() { return screenDpi().x(); }
+int ScreenDpiY() { return screenDpi().y(); }

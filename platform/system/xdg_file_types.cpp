@@ -1,6 +1,7 @@
 // Desktop entries, mimeapps.list and the MIME package behind file-type bindings.
 #include "platform/system/xdg_file_types.h"
 
+#include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 
 #include <QDir>
@@ -143,6 +144,76 @@ QStringList entriesOf(const QString& line)
     return line.section(QLatin1Char('='), 1).trimmed().split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
+// The absolute entries of a list of folders in the environment, else the fallback.
+QStringList envDirs(const char* name, const QStringList& fallback)
+{
+    QStringList dirs;
+    for (const QString& d : qEnvironmentVariable(name).split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(d))
+            dirs.append(d);
+    return dirs.isEmpty() ? fallback : dirs;
+}
+
+QStringList dataDirs()
+{
+    return QStringList{XdgDataHome()} +
+           envDirs("XDG_DATA_DIRS", {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
+}
+
+// The mimeapps.list files in the order the desktop reads them: the user's settings, the
+// system's, then the older places under the data folders; in each folder first the lists
+// of the desktops named by XDG_CURRENT_DESKTOP, then the common one.
+QStringList mimeAppsLists()
+{
+    QStringList folders = QStringList{XdgConfigHome()} + envDirs("XDG_CONFIG_DIRS", {QStringLiteral("/etc/xdg")});
+    for (const QString& d : dataDirs())
+        folders.append(d + QStringLiteral("/applications"));
+    QStringList prefixes;
+    for (const QString& desktop :
+         qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        prefixes.append(desktop.toLower() + QLatin1Char('-'));
+    prefixes.append(QString());
+    QStringList files;
+    for (const QString& folder : folders)
+        for (const QString& prefix : prefixes)
+            files.append(folder + QLatin1Char('/') + prefix + QStringLiteral("mimeapps.list"));
+    return files;
+}
+
+// A desktop entry counts when its file is installed in a data folder; a "-" of its id
+// may stand for a sub-folder ("vendor-viewer.desktop" in vendor/viewer.desktop).
+bool desktopInstalled(const QString& id)
+{
+    if (id.contains(QLatin1Char('/')) || id.startsWith(QLatin1Char('.')))
+        return false;
+    for (const QString& d : dataDirs()) {
+        const QString apps = d + QStringLiteral("/applications/");
+        QString path = id;
+        if (QFileInfo(apps + path).isFile())
+            return true;
+        for (qsizetype i = path.indexOf(QLatin1Char('-')); i >= 0; i = path.indexOf(QLatin1Char('-'), i + 1)) {
+            path[i] = QLatin1Char('/');
+            if (QFileInfo(apps + path).isFile())
+                return true;
+        }
+    }
+    return false;
+}
+
+// Lists of others are read, never written: one too large or unreadable is passed over.
+QStringList readOthersList(const QString& fileName)
+{
+    constexpr qint64 kMaxListBytes = 4 * 1024 * 1024;
+    const QFileInfo info(fileName);
+    if (!info.isFile() || info.size() > kMaxListBytes)
+        return {};
+    try {
+        return readLines(fileName);
+    } catch (const Exception&) {
+        return {};
+    }
+}
+
 }  // namespace
 
 QString XdgDesktopId() { return QStringLiteral("kandrivel.desktop"); }
@@ -229,13 +300,22 @@ void XdgUnregisterMimeType(const QString& mimeType)
     }
 }
 
+QString XdgDefaultFor(const QString& mimeType)
+{
+    for (const QString& file : mimeAppsLists()) {
+        const QStringList lines = readOthersList(file);
+        int section = -1;
+        const int at = findDefaultLine(lines, mimeType, &section);
+        if (at < 0)
+            continue;
+        for (const QString& id : entriesOf(lines[at]))
+            if (desktopInstalled(id))
+                return id;
+    }
+    return QString();
+}
+
 bool XdgIsDefaultFor(const QString& mimeType)
 {
-    const QStringList lines = readLines(XdgMimeAppsFileName());
-    int section = -1;
-    const int at = findDefaultLine(lines, mimeType, &section);
-    if (at < 0)
-        return false;
-    const QStringList entries = entriesOf(lines[at]);
-    return !entries.isEmpty() && entries.first() == XdgDesktopId();
+    return !mimeType.isEmpty() && XdgDefaultFor(mimeType) == XdgDesktopId();
 }

@@ -191,19 +191,21 @@ TEST_F(OptionsAndWelcome, OkLeavesTypesHeldByAnotherProgramAlone)
     const QString own = configHome + QStringLiteral("/xfce-mimeapps.list");
     const struct {
         const char* desktop;  // XDG_CURRENT_DESKTOP
-        QString list;         // where the other program holds the JPEG type
+        QString list;         // where the JPEG type's default is set besides the program's own entry
         const char* entry;
         bool checked;  // the JPEG box after activation
-        bool tick;     // the user checks the box in the dialog
+        int set;       // what the user makes of the box: -1 leaves it
         bool ours;     // the desktop's default afterwards is the program
     } cases[] = {
-        {"", common, "image/jpeg=other.desktop;kandrivel.desktop;", false, false, false},
-        {"XFCE", own, "image/jpeg=other.desktop;", false, false, false},
-        {"", common, "image/jpeg=gone.desktop;kandrivel.desktop;", true, false, true},  // not installed
-        {"", common, "image/jpeg=other.desktop;", false, true, true},
+        {"", common, "image/jpeg=other.desktop;kandrivel.desktop;", false, -1, false},
+        {"XFCE", own, "image/jpeg=other.desktop;", false, -1, false},
+        {"", common, "image/jpeg=gone.desktop;kandrivel.desktop;", true, -1, true},  // not installed
+        {"", common, "image/jpeg=other.desktop;", false, 1, true},
+        {"XFCE", own, "image/jpeg=other.desktop;", false, 1, true},
+        {"XFCE", own, "image/jpeg=kandrivel.desktop;other.desktop;", true, 0, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.entry);
+        SCOPED_TRACE(std::string(c.desktop) + " " + c.entry);
         QFile::remove(common);
         QFile::remove(own);
         qputenv("XDG_CURRENT_DESKTOP", c.desktop);
@@ -221,11 +223,11 @@ TEST_F(OptionsAndWelcome, OkLeavesTypesHeldByAnotherProgramAlone)
         d.show();
         EXPECT_EQ(d.TypeBoxes[0]->isChecked(), c.checked);
         d.rulerUnitCombo->setCurrentIndex((form->options.RulerUnit + 1) % 3);
-        if (c.tick)
-            d.TypeBoxes[0]->setChecked(true);
+        if (c.set >= 0)
+            d.TypeBoxes[0]->setChecked(c.set != 0);
         d.okButton->click();
         EXPECT_EQ(XdgIsDefaultFor(QStringLiteral("image/jpeg")), c.ours);
-        if (!c.tick) {
+        if (c.set < 0) {
             EXPECT_EQ(ReadWholeFile(common), commonBefore);
         }
     }

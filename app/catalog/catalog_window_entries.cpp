@@ -148,9 +148,7 @@ bool Tkataform::makeThumb(const QString& path, TBitmap& thumb, TCatalogEntry& en
             workKit->LoadFromFile(path);
         } catch (const EInvalidGraphic& e) {
             // The reader's own words ("unrecognized BMP") do not say which file it was.
-            throw EInvalidGraphic(LangText(QStringLiteral("Kann Datei ") + path + QStringLiteral(" nicht laden: "),
-                                           QStringLiteral("Can´t load file ") + path + QStringLiteral(": ")) +
-                                  e.Message());
+            throw EInvalidGraphic(CantLoadFileText(path, e.Message()));
         }
     }
     entry.Path = path;

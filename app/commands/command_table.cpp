@@ -98,14 +98,14 @@ constexpr std::array<TCommandEntry, kLastCommandCode + 1> kTable{{
      .items = {{mw::Rckgngig1, mw::Bearbeiten1, nullptr, "&Rückgängig", "&Undo"}},
      .button = {mw::SpeedButton3, mw::PasteBtn, "Rückgängig"}, .when = When::Undo},
     {.code = cmdCutRect, .name = "cut rectangle", .checks = {kArea}, .changes = TChange::Image, .needsImageWindow = true,
-     .run = [](In&, const Call& c) { selectRect(c); kit(c).CutToClipboard(); return true; }},
+     .run = [](In&, const Call& c) { selectRect(c); c.changed = kit(c).CutToClipboard(); return true; }},
     {.code = cmdCopyRect, .name = "copy rectangle", .checks = {kArea}, .needsImageWindow = true,
      .run = [](In&, const Call& c) { selectRect(c); kit(c).CopyToClipboard(); return true; }},
     {.code = cmdPaste, .name = "paste", .changes = TChange::Image, .needsImageWindow = true,
-     .run = [](In&, const Call& c) { kit(c).PasteFromClipboard(); return true; },
+     .run = [](In&, const Call& c) { c.changed = kit(c).PasteFromClipboard(); return true; },
      .items = {{mw::Einfgen1, mw::Bearbeiten1, mw::Kopieren1, "&Einfügen", "&Paste"}}, .when = When::ImageWindow},
     {.code = cmdPasteRect, .name = "paste into rectangle", .checks = {kArea}, .changes = TChange::Image, .needsImageWindow = true,
-     .run = [](In&, const Call& c) { selectRect(c); kit(c).PasteToSelection(); return true; }},
+     .run = [](In&, const Call& c) { selectRect(c); c.changed = kit(c).PasteToSelection(); return true; }},
     {.code = cmdSelectAll, .name = "select all", .quiet = true, .needsImageWindow = true,
      .run = [](In&, const Call& c) {
          proc(c).SelectRect(0, 0, kit(c).Bitmap()->Width(), kit(c).Bitmap()->Height());
@@ -120,14 +120,14 @@ constexpr std::array<TCommandEntry, kLastCommandCode + 1> kTable{{
     // The colour and effects dialogs mark the image only when they close with OK.
     {.code = cmdColorDialog, .name = "colour dialog", .changes = TChange::Confirmed, .needsImageWindow = true,
      .run = [](In&, const Call& c) {
-         c.confirmed = kit(c).DoProcPreviews(EffectsSetOf(TEffectGroup::Colour));
+         c.changed = kit(c).DoProcPreviews(EffectsSetOf(TEffectGroup::Colour));
          return true;
      },
      .items = {{mw::Farbenbearbeiten1, mw::Farben1, nullptr, "&Farben bearbeiten ...", "&Process colors ..."}},
      .button = {mw::SpeedButton4, mw::SpeedButton2, "Farben bearbeiten"}, .when = When::ImageWindow},
     {.code = cmdEffectsDialog, .name = "effects dialog", .changes = TChange::Confirmed, .needsImageWindow = true,
      .run = [](In&, const Call& c) {
-         c.confirmed = kit(c).DoProcPreviews(EffectsSetOf(TEffectGroup::Effects));
+         c.changed = kit(c).DoProcPreviews(EffectsSetOf(TEffectGroup::Effects));
          return true;
      },
      .items = {{mw::effects1, mw::Farben1, mw::Farbenbearbeiten1, "&Effekte ...", "Effects ..."}},
@@ -200,7 +200,7 @@ constexpr std::array<TCommandEntry, kLastCommandCode + 1> kTable{{
      .items = {{mw::Horizontalspiegeln1, mw::DrehenSpiegeln1, mw::Vertikalspiegeln1, "&Horizontal spiegeln", "Flip &horizontal"}},
      .when = When::ImageWindow},
     {.code = cmdMerge, .name = "merge", .changes = TChange::Confirmed, .needsImageWindow = true,
-     .run = [](In& in, const Call& c) { c.confirmed = in.Dialogs().Merge(c.image); return true; },
+     .run = [](In& in, const Call& c) { c.changed = in.Dialogs().Merge(c.image); return true; },
      .items = {{mw::merge1, mw::Bild1, mw::DrehenSpiegeln1, "&Verschmelzen ...", "&Merge ..."}}, .when = When::ImageWindow},
     {.code = cmdDuplicate, .name = "duplicate", .changes = TChange::NewWindow, .needsImageWindow = true,
      .run = [](In& in, const Call& c) { in.Duplicate(c); return true; },

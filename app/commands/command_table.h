@@ -5,6 +5,7 @@
 #include "app/commands/command_record.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 class QObject;
@@ -36,16 +37,19 @@ struct TCommandCall {
     QObject* sender;
     const tautomatitem& item;
     Tchild* image;
-    // Set by a run whose dialog closed with OK (a command of TChange::Confirmed).
-    mutable bool confirmed = false;
+    // What the run says it did to the picture: false when it found nothing to do (nothing
+    // selected to cut, no picture on the clipboard) or its dialog was cancelled, true when
+    // its dialog closed with OK. Unsaid, the row's TChange decides alone.
+    mutable std::optional<bool> changed;
 };
 
 // What a command does to the image's modified state. The interpreter sets the state
 // from the row and the command's outcome, in one place, so that no run sets it itself.
 enum class TChange : uint8_t {
     None,       // leaves the image as it is
-    Image,      // changes the image it runs on, once it has run without raising
-    Confirmed,  // changes it when its dialog closed with OK (the run sets `confirmed`)
+    Image,      // changes the image it runs on, once it has run without raising, unless
+                // the run says it changed nothing (`changed` false)
+    Confirmed,  // changes it only when the run says so: its dialog closed with OK
     NewWindow,  // makes image windows whose pictures are not saved anywhere yet
 };
 

@@ -75,7 +75,7 @@ void TCommandInterpreter::Run(QObject* sender, const tautomatitem& item)
             std::vector<QPointer<Tchild>> outer = std::exchange(made, {});
             ~TMadeScope() { made = std::move(outer); }
         } madeScope{made_};
-        const TCommandCall call{sender, a, image};
+        const TCommandCall call{sender, a, image, {}};
         const bool updateAvailability = entry->run(*this, call);
         settleModified(*entry, call, target);
         if (!updateAvailability)
@@ -90,9 +90,12 @@ void TCommandInterpreter::settleModified(const TCommandEntry& entry, const TComm
     // left the image as it was, and its new windows went with it.
     switch (entry.changes) {
     case TChange::None: break;
-    case TChange::Image: ImageChanged(target); break;
+    case TChange::Image:
+        if (call.changed.value_or(true))
+            ImageChanged(target);
+        break;
     case TChange::Confirmed:
-        if (call.confirmed)
+        if (call.changed.value_or(false))
             ImageChanged(target);
         break;
     case TChange::NewWindow:

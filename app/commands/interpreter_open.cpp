@@ -63,8 +63,9 @@ void TCommandInterpreter::Open(const QString& fileName)
             dropWindow();
             return;
         }
-        LangMessageDlg(QStringLiteral("Kann Datei") + fileName + QStringLiteral(" nicht laden."), mtError, mbOK,
-                       QStringLiteral("Can´t load file") + fileName + QStringLiteral("."));
+        // The reader's reason is in the user's language already.
+        const QString text = CantLoadFileText(fileName, TApplication::ExceptionText(e));
+        LangMessageDlg(text, mtError, mbOK, text);
         dropWindow();
         return;
     }

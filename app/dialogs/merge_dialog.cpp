@@ -9,7 +9,6 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,7 +82,9 @@ TfMergeDialog::TfMergeDialog(QWidget* parent) : QDialog(parent)
 
 void TfMergeDialog::SetWindows(const QList<Tchild*>& windows, Tchild* active)
 {
-    windows_ = windows;
+    windows_.clear();
+    for (Tchild* w : windows)
+        windows_.append(w);
     active_ = active;
     windowList->clear();
     for (Tchild* w : windows)
@@ -96,15 +97,8 @@ int TfMergeDialog::Percent() const { return 100 - mixSlider->value(); }
 
 Tchild* TfMergeDialog::SelectedWindow() const
 {
-    if (windows_.isEmpty())
-        return nullptr;
-    const QListWidgetItem* item = windowList->currentItem();
-    Tchild* found = nullptr;
-    if (item)
-        for (Tchild* w : windows_)
-            if (fileNamePart(w->windowTitle()).compare(item->text(), Qt::CaseInsensitive) == 0)
-                found = w;
-    return found ? found : windows_.first();
+    const int row = windowList->currentRow();
+    return row >= 0 && row < windows_.size() ? windows_[row].data() : nullptr;
 }
 
 void TfMergeDialog::showEvent(QShowEvent* event)
@@ -139,7 +133,11 @@ void TfMergeDialog::PreviewStep(bool forced)
 void TfMergeDialog::okClicked()
 {
     Tchild* other = SelectedWindow();
-    if (active_ && other)
-        active_->imageKit->Merge(other->imageKit->Bitmap(), Percent());
+    // Nothing to blend (no row, or its window has gone): nothing changed.
+    if (!active_ || !other) {
+        done(mrCancel);
+        return;
+    }
+    active_->imageKit->Merge(other->imageKit->Bitmap(), Percent());
     done(mrOk);
 }

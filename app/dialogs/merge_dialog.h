@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 
 class QLabel;
 class QListWidget;
@@ -23,8 +24,8 @@ public:
     // The image windows in MDI order and the active one; the list shows their names.
     void SetWindows(const QList<Tchild*>& windows, Tchild* active);
     int Percent() const;
-    // The window of the selected name: the last one in MDI order whose caption's file
-    // name matches (any letter case), else the first.
+    // The window of the selected row (two files of one name are two rows); null when
+    // none is selected or the window has gone.
     Tchild* SelectedWindow() const;
 
     void PreviewStep(bool forced);
@@ -45,8 +46,8 @@ protected:
 
 private:
     void FormActivate();
-    QList<Tchild*> windows_;
-    Tchild* active_ = nullptr;
+    QList<QPointer<Tchild>> windows_;
+    QPointer<Tchild> active_;
     TBitmap original_;
     bool activated_ = false;
 };

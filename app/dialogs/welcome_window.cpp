@@ -82,7 +82,7 @@ void Tinfoform::bindTypesClicked()
         return;
     std::array<bool, 9> all;
     all.fill(true);
-    ApplyFileTypeBindings(all, programPath_);
+    ApplyFileTypeBindings({}, all, programPath_);
 }
 
 void Tinfoform::closeClicked()

@@ -47,6 +47,18 @@ void Tchild::imageMouseDown(QObject*, TMouseButton button, TShiftState, int x, i
         main_->DropSelection();
     if (!main_->InDrawingMode())
         return;
+    // Picking a colour only reads the picture: no undo step, and nothing to save.
+    if (main_->CurrentTool() == tPick) {
+        const TColor under =
+            imageKit->Bitmap()->Canvas()->Pixel(imageKit->ScreenToBitmapX(x), imageKit->ScreenToBitmapY(y));
+        if (under == clNone)
+            return;
+        if (button == mbLeft)
+            main_->PickPenColor(under);
+        else if (button == mbRight)
+            main_->PickFillColor(under);
+        return;
+    }
     // The undo copy first: when its memory is refused the press changes nothing at all.
     imageKit->SaveUndo();
     main_->ImageChanged(this);
@@ -81,16 +93,6 @@ void Tchild::imageMouseDown(QObject*, TMouseButton button, TShiftState, int x, i
         c.Font.Style = o.fontstyle;
         c.TextOut(bx, by, main_->DrawingText());
         imageKit->Update();
-        return;
-    }
-    case tPick: {
-        const TColor under = c.Pixel(bx, by);
-        if (under == clNone)
-            return;
-        if (button == mbLeft)
-            main_->PickPenColor(under);
-        else if (right)
-            main_->PickFillColor(under);
         return;
     }
     case tRedEye:

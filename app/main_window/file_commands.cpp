@@ -314,8 +314,9 @@ void Tform1::fitWindowToImageClicked()
 void Tform1::cutClicked()
 {
     if (Tchild* c = ActiveImageWindow()) {
-        c->imageKit->CutToClipboard();
-        interpreter_->ImageChanged(c);
+        // Nothing selected: nothing cut, nothing to save.
+        if (c->imageKit->CutToClipboard())
+            interpreter_->ImageChanged(c);
     }
 }
 
@@ -328,8 +329,9 @@ void Tform1::copyClicked()
 void Tform1::pasteIntoSelectionClicked()
 {
     if (Tchild* c = ActiveImageWindow()) {
-        c->imageKit->PasteToSelection();
-        interpreter_->ImageChanged(c);
+        // An empty clipboard pastes nothing.
+        if (c->imageKit->PasteToSelection())
+            interpreter_->ImageChanged(c);
     }
 }
 
@@ -345,8 +347,9 @@ void Tform1::pasteButtonClicked()
 void Tform1::cropForEditingClicked()
 {
     if (Tchild* c = ActiveImageWindow()) {
-        c->imageKit->Proc()->CropToSelection();
-        interpreter_->ImageChanged(c);
+        // Without a selection the picture stays whole.
+        if (c->imageKit->Proc()->CropToSelection())
+            interpreter_->ImageChanged(c);
     }
 }
 

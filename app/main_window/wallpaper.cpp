@@ -1,6 +1,7 @@
 // The active image as the desktop's background picture.
 #include "app/image_window/image_window.h"
 #include "app/main_window/main_window.h"
+#include "app/options/file_types.h"
 #include "app/text/language.h"
 #include "imaging/io/param_pages.h"
 #include "imaging/kit/image_kit.h"
@@ -59,5 +60,6 @@ void Tform1::changeWallpaper(const QString& fileName, bool tiled)
         reg.WriteString(QStringLiteral("Wallpaper"), fileName);
         reg.CloseKey();
     }
+    ReportReplacedRegistryStore();
     image->CloseWithoutAsking();
 }

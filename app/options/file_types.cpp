@@ -1,6 +1,7 @@
 // Binding image file extensions to the program, in the registry and on the desktop.
 #include "app/options/file_types.h"
 
+#include "app/text/language.h"
 #include "imaging/io/codec_table.h"
 #include "platform/system/registry.h"
 #include "platform/system/xdg_file_types.h"
@@ -85,14 +86,29 @@ bool IsFileTypeRegistered(const QString& extension, const QString& className)
 
 void UnregisterFileType(const QString& extension, const QString& className)
 {
-    if (!IsFileTypeRegistered(extension, className))
-        return;
-    TRegistry reg;
-    reg.SetRootKey(HKEY_CLASSES_ROOT);
-    reg.DeleteKey(QLatin1Char('\\') + dotted(extension));
-    if (reg.KeyExists(QLatin1Char('\\') + className))
-        reg.DeleteKey(QLatin1Char('\\') + className);
-
+    if (IsFileTypeRegistered(extension, className)) {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_CLASSES_ROOT);
+        reg.DeleteKey(QLatin1Char('\\') + dotted(extension));
+        if (reg.KeyExists(QLatin1Char('\\') + className))
+            reg.DeleteKey(QLatin1Char('\\') + className);
+    }
+    // The desktop's side on its own: the registry's store may have been replaced since.
     if (!mimeStillNeeded(extension, className))
         XdgUnregisterMimeType(MimeTypeForExtension(extension));
+}
+
+void ReportReplacedRegistryStore()
+{
+    const QString kept = TRegistry::TakeKeptDamagedStore();
+    if (kept.isEmpty())
+        return;
+    const QString store = TRegistry::StoreFileName();
+    LangMessageDlg(QStringLiteral("Die Registry-Datei \"%1\" war beschädigt und wurde durch eine leere ersetzt; "
+                                  "die beschädigte Datei wurde als \"%2\" aufbewahrt.")
+                       .arg(store, kept),
+                   mtWarning, mbOK,
+                   QStringLiteral("The registry file \"%1\" was damaged and has been replaced by an empty one; "
+                                  "the damaged file was kept as \"%2\".")
+                       .arg(store, kept));
 }

@@ -11,9 +11,13 @@ void RegisterFileType(const QString& extension, const QString& className, const 
                       const QString& iconSource, const QString& programPath);
 // True when ".ext" names the class, ignoring case.
 bool IsFileTypeRegistered(const QString& extension, const QString& className);
-// Removes the binding only while ".ext" still names the class; a binding another
-// program took over stays as it is.
+// Removes the binding only while ".ext" still names the class, and the desktop's only
+// where it still names the program (and no other extension of the type is bound); a
+// binding another program took over stays as it is.
 void UnregisterFileType(const QString& extension, const QString& className);
+// Tells the user, once, that the registry's store was damaged and has been replaced,
+// and where the damaged one was kept.
+void ReportReplacedRegistryStore();
 
 // The MIME type for a file extension (with or without the dot, any letter case): the
 // format's, or the catalog's; empty for one the program does not bind.

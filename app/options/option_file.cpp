@@ -494,21 +494,6 @@ bool ResetInvalidOptions(toptions& o, const toptions& d)
     return reset;
 }
 
-namespace {
-
-// A free name beside the damaged file: name.bak, else name.1.bak, name.2.bak, ...
-QString keepDamaged(const QString& name)
-{
-    QString target = name + QStringLiteral(".bak");
-    for (int i = 1; QFileInfo::exists(target) && i < 100; ++i)
-        target = name + QStringLiteral(".%1.bak").arg(i);
-    if (QFileInfo::exists(target) || !QFile::copy(name, target))
-        return QString();
-    return target;
-}
-
-}  // namespace
-
 TOptionFileRead readOptionFile(toptions& o, const QString& helpDirectory)
 {
     TOptionFileRead result;
@@ -526,7 +511,7 @@ TOptionFileRead readOptionFile(toptions& o, const QString& helpDirectory)
             result.damaged = true;
         }
         if (result.damaged)
-            result.keptAs = keepDamaged(name);
+            result.keptAs = KeepDamagedFile(name);
     }
     ClampOptions(o);
     // Not held by the file: defaults at every start.

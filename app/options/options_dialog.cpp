@@ -10,6 +10,7 @@
 #include "app/text/object_names.h"
 #include "app/text/translation.h"
 #include "controls/edits/spin_edit.h"
+#include "platform/system/xdg_file_types.h"
 #include "platform/core/rounding.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -66,19 +67,21 @@ std::array<bool, 9> FileTypeBindingState()
 {
     std::array<bool, 9> state{};
     for (int i = 0; i < FileTypeBindingCount; ++i) {
-        const TFileTypeBinding& b = FileTypeBindings[i];
         bool all = true;
-        for (const char* e : b.Extensions)
+        for (const char* e : FileTypeBindings[i].Extensions)
             if (e)
-                all = all && IsFileTypeRegistered(QString::fromLatin1(e), QString::fromLatin1(b.ClassName));
+                all = all && XdgIsDefaultFor(MimeTypeForExtension(QString::fromLatin1(e)));
         state[size_t(i)] = all;
     }
     return state;
 }
 
-void ApplyFileTypeBindings(const std::array<bool, 9>& bound, const QString& programPath)
+void ApplyFileTypeBindings(const std::array<bool, 9>& before, const std::array<bool, 9>& bound,
+                           const QString& programPath)
 {
     for (int i = 0; i < FileTypeBindingCount; ++i) {
+        if (before[size_t(i)] == bound[size_t(i)])
+            continue;
         const TFileTypeBinding& b = FileTypeBindings[i];
         const QString cls = QString::fromLatin1(b.ClassName);
         for (const char* e : b.Extensions) {
@@ -91,6 +94,7 @@ void ApplyFileTypeBindings(const std::array<bool, 9>& bound, const QString& prog
                 UnregisterFileType(QString::fromLatin1(e), cls);
         }
     }
+    ReportReplacedRegistryStore();
 }
 
 Toptionform::Toptionform(toptions& options, const QString& programPath, QWidget* parent)
@@ -252,9 +256,9 @@ void Toptionform::setopTOscreen()
     showPathCheck->setChecked(Copy.katflags & 2);
     showDateCheck->setChecked(Copy.katflags & 4);
     showSizeCheck->setChecked(Copy.katflags & 8);
-    const std::array<bool, 9> bound = FileTypeBindingState();
+    boundAtStart_ = FileTypeBindingState();
     for (size_t i = 0; i < 9; ++i)
-        TypeBoxes[i]->setChecked(bound[i]);
+        TypeBoxes[i]->setChecked(boundAtStart_[i]);
 }
 
 void Toptionform::screenTOsetop()
@@ -281,7 +285,7 @@ void Toptionform::okClicked()
     std::array<bool, 9> bound{};
     for (size_t i = 0; i < 9; ++i)
         bound[i] = TypeBoxes[i]->isChecked();
-    ApplyFileTypeBindings(bound, programPath_);
+    ApplyFileTypeBindings(boundAtStart_, bound, programPath_);
     done(mrOk);
     // The settings are kept at once; a failed write is reported and the dialog is gone.
     writeOptionFile(options_);

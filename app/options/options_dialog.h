@@ -68,9 +68,16 @@ private:
     toptions& options_;
     QString programPath_;
     bool activated_ = false;
+    // The type boxes as the desktop's bindings set them on activation.
+    std::array<bool, 9> boundAtStart_{};
 };
 
-// Binds every row of the file-type table whose box is set, unbinds the others.
-void ApplyFileTypeBindings(const std::array<bool, 9>& bound, const QString& programPath);
-// Whether each row is bound now (the JPEG row only with both of its extensions).
+// Binds the rows of the file-type table set in `bound` and not in `before`, and unbinds
+// those set only in `before`, where they still point to the program; a row the same in
+// both is left as it is, so that a type the user gave another program stays there. Says
+// once when the registry's store was damaged and replaced.
+void ApplyFileTypeBindings(const std::array<bool, 9>& before, const std::array<bool, 9>& bound,
+                           const QString& programPath);
+// Whether the desktop's default for each row's types is the program now (the JPEG row
+// for both of its extensions).
 std::array<bool, 9> FileTypeBindingState();

@@ -1,6 +1,7 @@
 // The slide-show options dialog: its controls and the block they edit.
 #include "app/slideshow/slide_options_dialog.h"
 #include "app/text/help_contexts.h"
+#include "app/slideshow/slide_show.h"
 
 #include "app/text/language.h"
 #include "app/text/object_names.h"
@@ -368,7 +369,8 @@ void Tslideform::BlockToControls()
     subfoldersCheck->setChecked(o.subdirs);
     hideTaskbarCheck->setChecked(o.hidetaskbar);
     showCommentsCheck->setChecked(o.showtext);
-    soundFileEdit->setText(o.soundfile.Text());
+    // Shown as the edit's button shows a chosen name: in double quotes when it holds a blank.
+    soundFileEdit->setText(QuoteFileName(SlideSoundFileName(o.soundfile.Text())));
     directoryEdit->setText(o.directory.Text());
     // The ".gif" flag (index 3) has no box.
     static const int kFlag[] = {0, 1, 2, 4, 5, 6, 7, 8, 9};
@@ -378,7 +380,8 @@ void Tslideform::BlockToControls()
 
 bool Tslideform::ControlsToBlock()
 {
-    const QString sound = soundFileEdit->text();
+    // The name itself: the quotes the edit shows around a name with a blank are no part of it.
+    const QString sound = soundFileEdit->FileName();
     const QString directory = directoryEdit->text();
     for (const QString& text : {sound, directory})
         if (!TShortString::Fits(text)) {

@@ -157,7 +157,7 @@ void Tdoslide::Start()
     activateWindow();
     setFocus();
     if (options_.sound == 1 && !options_.soundfile.IsEmpty())
-        sound().Play(options_.soundfile.Text(), true);
+        sound().Play(SlideSoundFileName(options_.soundfile.Text()), true);
     stop_ = false;
     if (options_.source == 1) {
         // A large tree takes a while: the events run between its folders, and Escape (or

@@ -1,6 +1,7 @@
 // The slide sequence, the fit of each slide to the screen and its written comment.
 #include "app/slideshow/slide_show.h"
 
+#include "controls/edits/file_edit.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 
@@ -64,3 +65,9 @@ void WriteSlideComment(TBitmap& bitmap, const QString& text, int fontSize)
 
 QString SlideSoundComment(const QString& imageFile) { return imageFile + QStringLiteral(".wav"); }
 QString SlideTextComment(const QString& imageFile) { return imageFile + QStringLiteral(".txt"); }
+QString SlideSoundFileName(const QString& stored)
+{
+    // Only a quoted name is taken apart: a plain one may hold blanks, and its file may be
+    // missing just now (a drive not mounted) without the name being cut.
+    return stored.startsWith(QLatin1Char('"')) ? FileNamePart(stored) : stored;
+}

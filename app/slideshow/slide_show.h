@@ -44,3 +44,6 @@ void WriteSlideComment(TBitmap& bitmap, const QString& text, int fontSize);
 // The comment files beside an image: its name with ".wav" or ".txt" appended.
 QString SlideSoundComment(const QString& imageFile);
 QString SlideTextComment(const QString& imageFile);
+// The background sound's file from its stored name: the name itself, or, as option files
+// of earlier versions hold it, the name in double quotes.
+QString SlideSoundFileName(const QString& stored);

@@ -81,6 +81,13 @@ void LangShowMessage(const QString& german, const QString& english) { ShowMessag
 
 QString LangText(const QString& german, const QString& english) { return IsEnglish() ? english : german; }
 
+QString CantLoadFileText(const QString& fileName, const QString& reason)
+{
+    return LangText(QStringLiteral("Kann Datei ") + fileName + QStringLiteral(" nicht laden: "),
+                    QStringLiteral("Can´t load file ") + fileName + QStringLiteral(": ")) +
+           reason;
+}
+
 QString HelpFileName(uint8_t language)
 {
     return language == langEnglish ? QStringLiteral("Kandrivel(e).html") : QStringLiteral("Kandrivel.html");

@@ -32,6 +32,9 @@ int LangMessageDlg(const QString& german, TMsgDlgType type, TMsgDlgButtons butto
 int AskToSaveChanges(const QString& title);
 void LangShowMessage(const QString& german, const QString& english);
 QString LangText(const QString& german, const QString& english);
+// "Kann Datei <name> nicht laden: <reason>" in the current language; the reason comes
+// already in it (the exception's message).
+QString CantLoadFileText(const QString& fileName, const QString& reason);
 
 // The help page of a language, beside the executable.
 QString HelpFileName(uint8_t language);

@@ -53,9 +53,10 @@ public:
     bool DoProcPreviews(int effects) { return proc_->DoPreviews(effects); }
     void Clear() { proc_->Clear(); }
     void CopyToClipboard() { proc_->CopyToClipboard(); }
-    void PasteToSelection() { proc_->PasteToSelection(); }
-    void PasteFromClipboard() { proc_->PasteFromClipboard(); }
-    void CutToClipboard() { proc_->CutToClipboard(); }
+    // True when the image changed.
+    bool PasteToSelection() { return proc_->PasteToSelection(); }
+    bool PasteFromClipboard() { return proc_->PasteFromClipboard(); }
+    bool CutToClipboard() { return proc_->CutToClipboard(); }
     void Merge(const TBitmap* graphic, int percent) { proc_->Merge(graphic, percent); }
     void LoadFromFile(const QString& fileName) { io_->LoadFromFile(fileName); }
     void SaveToStreamPCX(TStream& stream) { io_->SaveToStreamPCX(stream); }

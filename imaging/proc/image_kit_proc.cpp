@@ -432,13 +432,13 @@ int TImageKitProc::CountColors()
     return count;
 }
 
-void TImageKitProc::CropToSelection()
+bool TImageKitProc::CropToSelection()
 {
     if (!bitmap_ || bitmap_->Empty())
-        return;
+        return false;
     const TIKWorkArea area = WorkArea();
     if (area.Empty())
-        return;
+        return false;
     runUndoable([&] {
         if (!area.Selected)
             return;
@@ -449,6 +449,7 @@ void TImageKitProc::CropToSelection()
             CopyBitmapArea(bitmap_, &cut, area.X1, area.Y1, area.X2, area.Y2);
         CopyBitmap(&cut, bitmap_);
     });
+    return area.Selected;
 }
 
 // ---- colour reduction and black-and-white --------------------------------------------

@@ -107,7 +107,8 @@ public:
     void Merge(const TBitmap* graphic, int percent);
     void GetHistogram(TIKHistogram& table);
     int CountColors();
-    void CropToSelection();
+    // True when the image changed: without a selection it stays (an undo step is still pushed).
+    bool CropToSelection();
     // Hue, saturation and value of the whole image as three grey images; the image
     // itself, its undo stack and its view stay as they are.
     void SplitToHSV(TBitmap* hue, TBitmap* sat, TBitmap* val);
@@ -118,9 +119,11 @@ public:
     // Clipboard.
     void CopyImageToClipboard();
     void CopyToClipboard();
-    void CutToClipboard();
-    void PasteFromClipboard();
-    void PasteToSelection();
+    // Each true when it changed the image: nothing is cut without a selection, nothing
+    // pasted from a clipboard without a picture.
+    bool CutToClipboard();
+    bool PasteFromClipboard();
+    bool PasteToSelection();
 
     // Colour reduction and black-and-white (whole image).
     void ReduceColors(int colorCount);

@@ -65,13 +65,13 @@ void TImageKitProc::CopyToClipboard()
     putOnClipboard(piece);
 }
 
-void TImageKitProc::CutToClipboard()
+bool TImageKitProc::CutToClipboard()
 {
     if (!bitmap_ || bitmap_->Empty() || !Clipboard::Available())
-        return;
+        return false;
     const TIKWorkArea area = WorkArea();
     if (!area.Selected || area.Empty())
-        return;
+        return false;
     runUndoable([&] {
         CopyToClipboard();
         if (isTruePolygon(area))
@@ -79,32 +79,32 @@ void TImageKitProc::CutToClipboard()
         else
             FillBitmapRect(bitmap_, area.X1, area.Y1, area.X2, area.Y2, Background());
     });
+    return true;
 }
 
-void TImageKitProc::PasteFromClipboard()
+bool TImageKitProc::PasteFromClipboard()
 {
     if (!bitmap_)
-        return;
+        return false;
     TBitmap pasted;
     if (!pasteInto(pasted))
-        return;
+        return false;
     runUndoable([&] { CopyBitmap(&pasted, bitmap_); });
+    return true;
 }
 
-void TImageKitProc::PasteToSelection()
+bool TImageKitProc::PasteToSelection()
 {
     if (!bitmap_)
-        return;
+        return false;
     const TIKWorkArea area = WorkArea();
-    if (!area.Selected) {
-        PasteFromClipboard();
-        return;
-    }
+    if (!area.Selected)
+        return PasteFromClipboard();
     if (area.Empty() || bitmap_->Empty())
-        return;
+        return false;
     TBitmap pasted;
     if (!pasteInto(pasted))
-        return;
+        return false;
     // Stretched over the rectangle; the polygon is not applied.
     const QImage stretched = std::as_const(pasted)
                                  .Image()
@@ -118,4 +118,5 @@ void TImageKitProc::PasteToSelection()
     piece.SetImage(stretched);
     piece.SetPixelFormat(bitmap_->PixelFormat());
     runUndoable([&] { CopyBitmapInto(bitmap_, area.X1, area.Y1, &piece); });
+    return true;
 }

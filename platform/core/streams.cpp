@@ -436,3 +436,13 @@ void WriteFileSafely(const QString& fileName, const QByteArray& data)
     s.WriteBuffer(data.constData(), data.size());
     s.Commit();
 }
+
+QString KeepDamagedFile(const QString& fileName)
+{
+    QString target = fileName + QStringLiteral(".bak");
+    for (int i = 1; QFileInfo::exists(target) && i < 100; ++i)
+        target = fileName + QStringLiteral(".%1.bak").arg(i);
+    if (QFileInfo::exists(target) || !QFile::copy(fileName, target))
+        return QString();
+    return target;
+}

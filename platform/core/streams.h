@@ -129,3 +129,7 @@ private:
 // Whole-file helpers.
 QByteArray ReadWholeFile(const QString& fileName);
 void WriteFileSafely(const QString& fileName, const QByteArray& data);
+// Copies a damaged file beside itself under a free name (name.bak, else name.1.bak,
+// name.2.bak, ...), so that what replaces it loses nothing; the copy's name, or empty
+// when it could not be made.
+QString KeepDamagedFile(const QString& fileName);

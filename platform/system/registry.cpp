@@ -12,6 +12,8 @@
 #include <QJsonValue>
 #include <QStringList>
 
+#include <utility>
+
 namespace {
 
 // One JSON object: lower-cased full key path -> {"path": spelling, "values": {name: value}}.
@@ -33,36 +35,61 @@ QString normalise(const QString& path)
     return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts).join(QLatin1Char('\\'));
 }
 
-QJsonObject load()
+// Where the last damaged store was kept, until the application has said so.
+QString g_keptDamagedStore;
+
+// Larger than any store of bindings and settings: taken for damage, not read.
+constexpr qint64 kMaxStoreBytes = 64 * 1024 * 1024;
+
+// The keys of the store's bytes; false when they are no store.
+bool parseStore(const QByteArray& data, QJsonObject& keys)
 {
-    const QString name = TRegistry::StoreFileName();
-    if (!QFileInfo(name).isFile())
-        return {};
-    QByteArray data;
-    try {
-        data = ReadWholeFile(name);
-    } catch (const EStreamError& e) {
-        throw ERegistryException(e.Message());
-    }
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(data, &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject())
-        throw ERegistryException(
-            ReasonText("Die Registry-Datei %1 ist beschädigt", "The registry file %1 is damaged").arg(name));
-    const QJsonObject keys = doc.object();
+        return false;
+    keys = doc.object();
     for (auto it = keys.begin(); it != keys.end(); ++it) {
         const QJsonObject k = it.value().toObject();
         if (!it.value().isObject() || !k.value(QStringLiteral("path")).isString() ||
             !k.value(QStringLiteral("values")).isObject())
-            throw ERegistryException(
-                ReasonText("Die Registry-Datei %1 ist beschädigt", "The registry file %1 is damaged").arg(name));
+            return false;
         const QJsonObject values = k.value(QStringLiteral("values")).toObject();
         for (auto v = values.begin(); v != values.end(); ++v)
             if (!v.value().isString())
-                throw ERegistryException(
-                    ReasonText("Die Registry-Datei %1 ist beschädigt", "The registry file %1 is damaged").arg(name));
+                return false;
     }
-    return keys;
+    return true;
+}
+
+void save(const QJsonObject& keys);
+
+QJsonObject load()
+{
+    const QString name = TRegistry::StoreFileName();
+    const QFileInfo info(name);
+    if (!info.isFile())
+        return {};
+    QByteArray data;
+    if (info.size() <= kMaxStoreBytes) {
+        try {
+            data = ReadWholeFile(name);
+        } catch (const EStreamError& e) {
+            throw ERegistryException(e.Message());
+        }
+    }
+    QJsonObject keys;
+    if (!data.isEmpty() && parseStore(data, keys))
+        return keys;
+    // A damaged store is kept beside itself and replaced by an empty one, once: the
+    // changes after it work again, and what it held is still there to look at.
+    const QString kept = KeepDamagedFile(name);
+    if (kept.isEmpty())
+        throw ERegistryException(
+            ReasonText("Die Registry-Datei %1 ist beschädigt", "The registry file %1 is damaged").arg(name));
+    save({});
+    g_keptDamagedStore = kept;
+    return {};
 }
 
 void save(const QJsonObject& keys)
@@ -96,6 +123,8 @@ TRegistry::TRegistry() = default;
 TRegistry::~TRegistry() = default;
 
 QString TRegistry::StoreFileName() { return QDir(DataDirectory()).filePath(QStringLiteral("registry.json")); }
+
+QString TRegistry::TakeKeptDamagedStore() { return std::exchange(g_keptDamagedStore, QString()); }
 
 void TRegistry::SetRootKey(HKEY root)
 {

@@ -46,8 +46,12 @@ public:
     bool ValueExists(const QString& name);
     bool DeleteValue(const QString& name);
 
-    // The file that holds every key.
+    // The file that holds every key. A damaged one is copied beside itself (".bak") and
+    // replaced by an empty store when it is next read, instead of failing every access.
     static QString StoreFileName();
+    // Where the last damaged store was kept, once: empty when none was replaced since
+    // the last call. The application tells the user.
+    static QString TakeKeptDamagedStore();
 
 private:
     QString resolve(const QString& key) const;

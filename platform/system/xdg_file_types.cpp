@@ -1,6 +1,7 @@
 // Desktop entries, mimeapps.list and the MIME package behind file-type bindings.
 #include "platform/system/xdg_file_types.h"
 
+#include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace {
 
@@ -143,6 +146,102 @@ QStringList entriesOf(const QString& line)
     return line.section(QLatin1Char('='), 1).trimmed().split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
+// Writes a type's default line: over its old one, else first in the default section, else
+// in a new section at the end.
+void putDefaultLine(QStringList& lines, int at, int section, const QString& line)
+{
+    if (at >= 0) {
+        lines[at] = line;
+    } else if (section >= 0) {
+        lines.insert(section + 1, line);
+    } else {
+        while (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        if (!lines.isEmpty())
+            lines.append(QString());
+        lines.append(kDefaultSection);
+        lines.append(line);
+    }
+}
+
+// The absolute entries of a list of folders in the environment, else the fallback.
+QStringList envDirs(const char* name, const QStringList& fallback)
+{
+    QStringList dirs;
+    for (const QString& d : qEnvironmentVariable(name).split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(d))
+            dirs.append(d);
+    return dirs.isEmpty() ? fallback : dirs;
+}
+
+QStringList dataDirs()
+{
+    return QStringList{XdgDataHome()} +
+           envDirs("XDG_DATA_DIRS", {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
+}
+
+// The mimeapps.list files in the order the desktop reads them: the user's settings, the
+// system's, then the older places under the data folders; in each folder first the lists
+// of the desktops named by XDG_CURRENT_DESKTOP, then the common one.
+QStringList mimeAppsListsIn(const QStringList& folders)
+{
+    QStringList prefixes;
+    for (const QString& desktop :
+         qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        prefixes.append(desktop.toLower() + QLatin1Char('-'));
+    prefixes.append(QString());
+    QStringList files;
+    for (const QString& folder : folders)
+        for (const QString& prefix : prefixes)
+            files.append(folder + QLatin1Char('/') + prefix + QStringLiteral("mimeapps.list"));
+    return files;
+}
+
+QStringList mimeAppsLists()
+{
+    QStringList folders = QStringList{XdgConfigHome()} + envDirs("XDG_CONFIG_DIRS", {QStringLiteral("/etc/xdg")});
+    for (const QString& d : dataDirs())
+        folders.append(d + QStringLiteral("/applications"));
+    return mimeAppsListsIn(folders);
+}
+
+// The lists the user's own settings hold, which the program may change.
+QStringList userMimeAppsLists() { return mimeAppsListsIn({XdgConfigHome()}); }
+
+// A desktop entry counts when its file is installed in a data folder; a "-" of its id
+// may stand for a sub-folder ("vendor-viewer.desktop" in vendor/viewer.desktop).
+bool desktopInstalled(const QString& id)
+{
+    if (id.contains(QLatin1Char('/')) || id.startsWith(QLatin1Char('.')))
+        return false;
+    for (const QString& d : dataDirs()) {
+        const QString apps = d + QStringLiteral("/applications/");
+        QString path = id;
+        if (QFileInfo(apps + path).isFile())
+            return true;
+        for (qsizetype i = path.indexOf(QLatin1Char('-')); i >= 0; i = path.indexOf(QLatin1Char('-'), i + 1)) {
+            path[i] = QLatin1Char('/');
+            if (QFileInfo(apps + path).isFile())
+                return true;
+        }
+    }
+    return false;
+}
+
+// Lists of others are read, never written: one too large or unreadable is passed over.
+QStringList readOthersList(const QString& fileName)
+{
+    constexpr qint64 kMaxListBytes = 4 * 1024 * 1024;
+    const QFileInfo info(fileName);
+    if (!info.isFile() || info.size() > kMaxListBytes)
+        return {};
+    try {
+        return readLines(fileName);
+    } catch (const Exception&) {
+        return {};
+    }
+}
+
 }  // namespace
 
 QString XdgDesktopId() { return QStringLiteral("kandrivel.desktop"); }
@@ -170,49 +269,50 @@ void XdgRegisterMimeType(const QString& mimeType, const QString& programPath, co
         types.append(mimeType);
     writeDesktopFile(programPath, types);
 
-    QStringList lines = readLines(XdgMimeAppsFileName());
-    int section = -1;
-    const int at = findDefaultLine(lines, mimeType, &section);
-    QStringList entries = at >= 0 ? entriesOf(lines[at]) : QStringList();
-    entries.removeAll(XdgDesktopId());
-    entries.prepend(XdgDesktopId());
-    const QString line = mimeType + QLatin1Char('=') + entries.join(QLatin1Char(';')) + QLatin1Char(';');
-    if (at >= 0) {
-        lines[at] = line;
-    } else if (section >= 0) {
-        lines.insert(section + 1, line);
-    } else {
-        while (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        if (!lines.isEmpty())
-            lines.append(QString());
-        lines.append(kDefaultSection);
-        lines.append(line);
+    // The common list names the program first; a list of the desktop's own, which the
+    // desktop reads before it, does so too where it names a program for the type.
+    for (const QString& file : userMimeAppsLists()) {
+        const bool common = file == XdgMimeAppsFileName();
+        QStringList lines = common ? readLines(file) : readOthersList(file);
+        int section = -1;
+        const int at = findDefaultLine(lines, mimeType, &section);
+        if (at < 0 && !common)
+            continue;
+        QStringList entries = at >= 0 ? entriesOf(lines[at]) : QStringList();
+        entries.removeAll(XdgDesktopId());
+        entries.prepend(XdgDesktopId());
+        const QString line = mimeType + QLatin1Char('=') + entries.join(QLatin1Char(';')) + QLatin1Char(';');
+        putDefaultLine(lines, at, section, line);
+        writeLines(file, lines);
     }
-    writeLines(XdgMimeAppsFileName(), lines);
 
     if (mimeType == XdgCatalogMimeType())
         writeCatalogPackage(description);
 }
 
+
 void XdgUnregisterMimeType(const QString& mimeType)
 {
     if (mimeType.isEmpty())
         return;
-    QStringList lines = readLines(XdgMimeAppsFileName());
-    int section = -1;
-    const int at = findDefaultLine(lines, mimeType, &section);
-    if (at >= 0) {
+    // Each of the user's own lists (the desktop's and the common one) that makes the
+    // program the default loses its entry; another program that took the type over keeps it.
+    for (const QString& file : userMimeAppsLists()) {
+        QStringList lines = readOthersList(file);
+        int section = -1;
+        const int at = findDefaultLine(lines, mimeType, &section);
+        if (at < 0)
+            continue;
         QStringList entries = entriesOf(lines[at]);
-        // Another program that took the type over keeps it.
-        if (!entries.isEmpty() && entries.first() == XdgDesktopId()) {
-            entries.removeFirst();
-            if (entries.isEmpty())
-                lines.removeAt(at);
-            else
-                lines[at] = mimeType + QLatin1Char('=') + entries.join(QLatin1Char(';')) + QLatin1Char(';');
-            writeLines(XdgMimeAppsFileName(), lines);
-        }
+        const auto first = std::find_if(entries.begin(), entries.end(), desktopInstalled);
+        if (first == entries.end() || *first != XdgDesktopId())
+            continue;
+        entries.removeAll(XdgDesktopId());
+        if (entries.isEmpty())
+            lines.removeAt(at);
+        else
+            lines[at] = mimeType + QLatin1Char('=') + entries.join(QLatin1Char(';')) + QLatin1Char(';');
+        writeLines(file, lines);
     }
 
     QStringList types = XdgDesktopMimeTypes();
@@ -229,13 +329,22 @@ void XdgUnregisterMimeType(const QString& mimeType)
     }
 }
 
+QString XdgDefaultFor(const QString& mimeType)
+{
+    for (const QString& file : mimeAppsLists()) {
+        const QStringList lines = readOthersList(file);
+        int section = -1;
+        const int at = findDefaultLine(lines, mimeType, &section);
+        if (at < 0)
+            continue;
+        for (const QString& id : entriesOf(lines[at]))
+            if (desktopInstalled(id))
+                return id;
+    }
+    return QString();
+}
+
 bool XdgIsDefaultFor(const QString& mimeType)
 {
-    const QStringList lines = readLines(XdgMimeAppsFileName());
-    int section = -1;
-    const int at = findDefaultLine(lines, mimeType, &section);
-    if (at < 0)
-        return false;
-    const QStringList entries = entriesOf(lines[at]);
-    return !entries.isEmpty() && entries.first() == XdgDesktopId();
+    return !mimeType.isEmpty() && XdgDefaultFor(mimeType) == XdgDesktopId();
 }

@@ -26,7 +26,13 @@ void XdgRegisterMimeType(const QString& mimeType, const QString& programPath, co
 // Removes the program as the type's default, only where it still is the default,
 // and the type from the program's desktop entry (the entry goes with its last type).
 void XdgUnregisterMimeType(const QString& mimeType);
-// True when mimeapps.list names the program first for the type.
+// The desktop's default program for the type, as the desktop finds it: the first
+// [Default Applications] entry for the type, in the mimeapps.list files in their order
+// ($XDG_CONFIG_HOME, $XDG_CONFIG_DIRS, then the applications folders of $XDG_DATA_HOME
+// and $XDG_DATA_DIRS; desktop-specific lists first), whose desktop entry is installed.
+// Empty when no list names one.
+QString XdgDefaultFor(const QString& mimeType);
+// True when the desktop's default for the type is the program.
 bool XdgIsDefaultFor(const QString& mimeType);
 // The types the program's desktop entry lists.
 QStringList XdgDesktopMimeTypes();

@@ -262,7 +262,10 @@ TEST_F(Interpreter, OpenShowsTheImageOrTheMessageAndNoWindow)
     TApplication::ProcessMessages();
     EXPECT_EQ(form->MDIChildCount(), 0);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], QStringLiteral("Kann Datei") + bad + QStringLiteral(" nicht laden."));
+    // The name after a blank, then the reader's reason.
+    const QString lead = QStringLiteral("Kann Datei ") + bad + QStringLiteral(" nicht laden: ");
+    EXPECT_TRUE(messages[0].startsWith(lead)) << messages[0].toStdString();
+    EXPECT_GT(messages[0].size(), lead.size() + 3);
 
     form->automatitem.SetFileName(good);
     form->runautomatitem(form.get(), form->automatitem);
@@ -308,17 +311,32 @@ TEST_F(Interpreter, OpenThatGivesNoPictureIsReportedAndLeavesNoWindow)
     WriteFileSafely(avi, QByteArray("RIFF\x10\0\0\0AVI LIST", 16));
     const QString other = home_ + QStringLiteral("/notes.xyz");
     WriteFileSafely(other, QByteArray("text"));
-    for (const QString& name : {tif, avi, other}) {
-        SCOPED_TRACE(name.toStdString());
-        messages.clear();
-        form->automatitem.SetCode(cmdOpen);
-        form->automatitem.SetFileName(name);
-        form->runautomatitem(form.get(), form->automatitem);
-        TApplication::ProcessMessages();
-        EXPECT_EQ(form->MDIChildCount(), 0);
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0], QStringLiteral("Kann Datei") + name + QStringLiteral(" nicht laden."));
+    // The file after a blank, and the reason in the user's language.
+    const struct {
+        uint8_t language;
+        const char *lead, *noPicture;
+    } languages[] = {{langGerman, "Kann Datei %1 nicht laden: ", "Die Datei enthält kein Bild."},
+                     {langEnglish, "Can´t load file %1: ", "The file holds no picture."}};
+    for (const auto& l : languages) {
+        SetLanguage(l.language);
+        for (const QString& name : {tif, avi, other}) {
+            SCOPED_TRACE(name.toStdString());
+            messages.clear();
+            form->automatitem.SetCode(cmdOpen);
+            form->automatitem.SetFileName(name);
+            form->runautomatitem(form.get(), form->automatitem);
+            TApplication::ProcessMessages();
+            EXPECT_EQ(form->MDIChildCount(), 0);
+            ASSERT_EQ(messages.size(), 1u);
+            const QString lead = QString::fromUtf8(l.lead).arg(name);
+            EXPECT_TRUE(messages[0].startsWith(lead)) << messages[0].toStdString();
+            EXPECT_GT(messages[0].size(), lead.size() + 3) << messages[0].toStdString();
+            if (name == other) {
+                EXPECT_EQ(messages[0], lead + QString::fromUtf8(l.noPicture));
+            }
+        }
     }
+    SetLanguage(langGerman);
 }
 
 TEST_F(Interpreter, MouseModeSetsEveryViewsInteractionAndCursor)

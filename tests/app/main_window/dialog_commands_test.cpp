@@ -492,7 +492,8 @@ TEST_F(DialogCommands, ColourPanelsAndBackgroundTakeThePickedColour)
     EXPECT_EQ(form->Drawing().PenColor(), RGB(10, 20, 30));
 }
 
-TEST_F(DialogCommands, MergeBlendsTheNamedWindowIntoTheActiveOne)
+// Two files of one name are two rows: the window of the row chosen is blended in.
+TEST_F(DialogCommands, MergeBlendsTheWindowOfTheSelectedRowIntoTheActiveOne)
 {
     make();
     Tchild* first = imageWindow(10, 10, RGB(0, 0, 200));
@@ -502,26 +503,34 @@ TEST_F(DialogCommands, MergeBlendsTheNamedWindowIntoTheActiveOne)
     Tchild* active = imageWindow(10, 10, RGB(0, 200, 0));
     active->setWindowTitle(QStringLiteral("/c/active.bmp"));
     const struct {
-        int track;
+        int row, track;
         TColor expected;
         const char* label;
-    } cases[] = {{0, RGB(0, 200, 0), "100%"}, {50, RGB(50, 100, 0), "50%"}, {100, RGB(100, 0, 0), "0%"}};
+    } cases[] = {{1, 0, RGB(0, 200, 0), "100%"},
+                 {1, 50, RGB(50, 100, 0), "50%"},
+                 {1, 100, RGB(100, 0, 0), "0%"},
+                 {0, 100, RGB(0, 0, 200), "0%"},
+                 {0, 50, RGB(0, 100, 100), "50%"}};
     for (const auto& k : cases) {
         TCanvas* canvas = active->imageKit->Bitmap()->Canvas();
         canvas->Brush.Style = bsSolid;
         canvas->Brush.Color = RGB(0, 200, 0);
         canvas->FillRect(TRect(0, 0, 10, 10));
         QString label;
+        TColor preview = clNone;
         WhenModal<TfMergeDialog>([&](TfMergeDialog* d) {
             EXPECT_EQ(d->windowList->count(), 3);
-            d->windowList->setCurrentRow(0);  // "same.bmp": the later window wins
+            d->windowList->setCurrentRow(k.row);
             d->mixSlider->setValue(k.track);
             label = d->mixLabel->text();
+            d->PreviewStep(true);
+            preview = d->imageKit->Bitmap()->PixelColor(2, 2);
             d->okButton->click();
         });
         form->Item(QStringLiteral("merge1"))->trigger();
         EXPECT_EQ(label, QString::fromLatin1(k.label));
-        EXPECT_EQ(active->imageKit->Bitmap()->PixelColor(4, 4), k.expected) << k.track;
+        EXPECT_EQ(preview, k.expected) << k.row << " " << k.track;
+        EXPECT_EQ(active->imageKit->Bitmap()->PixelColor(4, 4), k.expected) << k.row << " " << k.track;
         EXPECT_EQ(form->options.mergetrack, k.track);
     }
     EXPECT_TRUE(active->Modified());

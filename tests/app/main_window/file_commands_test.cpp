@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 using namespace dlgtest;
 
@@ -346,6 +347,52 @@ TEST_F(FileCommands, ClipboardCommandsGoThroughTheRealClipboard)
         EXPECT_EQ(c->Modified(), r.modifies);
         if (r.fillsClipboard) {
             EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(10, 10));
+        }
+        c->Document().SetModified(false);
+        c->parentWidget()->close();
+    }
+}
+
+// A command that finds nothing to do, or only picks a colour, leaves an unchanged picture
+// unmarked, so that closing asks nothing; the same command with something to do marks it.
+TEST_F(FileCommands, OnlyCommandsThatChangeThePictureMarkIt)
+{
+    make();
+    struct Row {
+        const char* item;  // null: a press of the drawing tool
+        int tool;
+        bool select, clipboardPicture, marks;
+    };
+    const Row rows[] = {
+        {"Ausschneiden1", 0, false, true, false}, {"ZumBearbeitenausschneiden1", 0, false, true, false},
+        {"Einfgen1", 0, false, false, false},     {"Pastetorect1", 0, true, false, false},
+        {"Pastetorect1", 0, false, false, false}, {nullptr, 7, false, false, false},  // the colour picker
+        {"Ausschneiden1", 0, true, false, true},  {"ZumBearbeitenausschneiden1", 0, true, false, true},
+        {"Einfgen1", 0, false, true, true},       {"Pastetorect1", 0, true, true, true},
+        {nullptr, 0, false, false, true},  // the pen
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.item ? r.item : "tool ") + std::to_string(r.tool) + (r.select ? " selected" : "") +
+                     (r.clipboardPicture ? " picture" : ""));
+        Tchild* c = imageWindow(30, 20, TColor(0x00FF00));
+        c->Document().SetModified(false);
+        if (r.select)
+            c->imageKit->Proc()->SelectRect(2, 2, 9, 9);
+        QApplication::clipboard()->clear();
+        if (r.clipboardPicture)
+            QApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB32));
+        form->Drawing().SetPenColor(clBlack);
+        if (r.item) {
+            QAction* a = form->Item(QString::fromLatin1(r.item));
+            a->setEnabled(true);
+            a->trigger();
+        } else {
+            form->Drawing().SelectTool(r.tool);
+            QTest::mouseClick(c->imageKit, Qt::LeftButton, {}, c->imageKit->ClientOrigin() + QPoint(5, 5));
+        }
+        EXPECT_EQ(c->Modified(), r.marks);
+        if (!r.item && r.tool == 7) {
+            EXPECT_EQ(form->Drawing().PenColor(), TColor(0x00FF00));  // picked, nothing else
         }
         c->Document().SetModified(false);
         c->parentWidget()->close();

@@ -11,10 +11,13 @@
 #include "controls/edits/spin_edit.h"
 #include "app/dialogs/dialog_test_util.h"
 #include "platform/core/streams.h"
+#include "platform/system/registry.h"
 #include "platform/system/xdg_file_types.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -142,8 +145,8 @@ TEST_F(OptionsAndWelcome, OnlyOkWritesOptionsAndBindings)
     for (const auto& r : runs) {
         Toptionform d(form->options, program);
         d.show();
-        // Only JPG of the JPEG pair is bound: the box shows unchecked.
-        EXPECT_FALSE(d.TypeBoxes[0]->isChecked());
+        // JPG alone makes the program the desktop's default for the JPEG type: checked.
+        EXPECT_TRUE(d.TypeBoxes[0]->isChecked());
         d.undoDepthEdit->setText(QStringLiteral("12"));
         d.selectAllTypesButton->click();
         d.TypeBoxes[0]->setChecked(false);
@@ -173,6 +176,81 @@ TEST_F(OptionsAndWelcome, OnlyOkWritesOptionsAndBindings)
     again.okButton->click();
     EXPECT_FALSE(IsFileTypeRegistered(QStringLiteral("TIF"), QStringLiteral("TIFFGrafik")));
     EXPECT_NE(defaultFor("image/tiff"), QStringLiteral("kandrivel.desktop"));
+}
+
+// The type boxes show what the desktop opens each type with, and OK touches only the
+// rows the user changed: a type given to another program (in the common list or in the
+// desktop's own) stays with it through an OK that changed something else.
+TEST_F(OptionsAndWelcome, OkLeavesTypesHeldByAnotherProgramAlone)
+{
+    make();
+    QDir().mkpath(dataHome + QStringLiteral("/applications"));
+    WriteFileSafely(dataHome + QStringLiteral("/applications/other.desktop"),
+                    "[Desktop Entry]\nType=Application\nName=Other\nExec=true %f\n");
+    const QString common = configHome + QStringLiteral("/mimeapps.list");
+    const QString own = configHome + QStringLiteral("/xfce-mimeapps.list");
+    const struct {
+        const char* desktop;  // XDG_CURRENT_DESKTOP
+        QString list;         // where the JPEG type's default is set besides the program's own entry
+        const char* entry;
+        bool checked;  // the JPEG box after activation
+        int set;       // what the user makes of the box: -1 leaves it
+        bool ours;     // the desktop's default afterwards is the program
+    } cases[] = {
+        {"", common, "image/jpeg=other.desktop;kandrivel.desktop;", false, -1, false},
+        {"XFCE", own, "image/jpeg=other.desktop;", false, -1, false},
+        {"", common, "image/jpeg=gone.desktop;kandrivel.desktop;", true, -1, true},  // not installed
+        {"", common, "image/jpeg=other.desktop;", false, 1, true},
+        {"XFCE", own, "image/jpeg=other.desktop;", false, 1, true},
+        {"XFCE", own, "image/jpeg=kandrivel.desktop;other.desktop;", true, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.desktop) + " " + c.entry);
+        QFile::remove(common);
+        QFile::remove(own);
+        qputenv("XDG_CURRENT_DESKTOP", c.desktop);
+        for (const char* e : {"JPG", "JPEG"})
+            RegisterFileType(QLatin1String(e), QStringLiteral("JPGGrafik"), QStringLiteral("Kandrivel (JPEG)"), program,
+                             program);
+        QString list = QString::fromUtf8(ReadWholeFile(common));
+        if (c.list == common)
+            list.replace(QStringLiteral("image/jpeg=kandrivel.desktop;"), QString::fromLatin1(c.entry));
+        else
+            WriteFileSafely(own, QByteArray("[Default Applications]\n") + c.entry + '\n');
+        WriteFileSafely(common, list.toUtf8());
+        const QByteArray commonBefore = ReadWholeFile(common);
+        Toptionform d(form->options, program);
+        d.show();
+        EXPECT_EQ(d.TypeBoxes[0]->isChecked(), c.checked);
+        d.rulerUnitCombo->setCurrentIndex((form->options.RulerUnit + 1) % 3);
+        if (c.set >= 0)
+            d.TypeBoxes[0]->setChecked(c.set != 0);
+        d.okButton->click();
+        EXPECT_EQ(XdgIsDefaultFor(QStringLiteral("image/jpeg")), c.ours);
+        if (c.set < 0) {
+            EXPECT_EQ(ReadWholeFile(common), commonBefore);
+        }
+    }
+    qunsetenv("XDG_CURRENT_DESKTOP");
+}
+
+// A damaged registry store fails no OK: it is said once, kept beside as ".bak", and the
+// bindings go on in a fresh one.
+TEST_F(OptionsAndWelcome, DamagedRegistryStoreIsSaidOnceKeptAndReplaced)
+{
+    make();
+    WriteFileSafely(TRegistry::StoreFileName(), "{ damaged");
+    for (int run = 0; run < 2; ++run) {
+        messages.clear();
+        Toptionform d(form->options, program);
+        d.show();
+        d.TypeBoxes[size_t(1 + run)]->setChecked(true);
+        d.okButton->click();
+        EXPECT_EQ(messages.size(), run == 0 ? 1u : 0u) << run;
+        EXPECT_TRUE(IsFileTypeRegistered(QStringLiteral("BMP"), QStringLiteral("BMPGrafik")));
+    }
+    EXPECT_EQ(ReadWholeFile(TRegistry::StoreFileName() + QStringLiteral(".bak")), QByteArray("{ damaged"));
+    EXPECT_TRUE(IsFileTypeRegistered(QStringLiteral("PCX"), QStringLiteral("PCXGrafik")));
 }
 
 TEST_F(OptionsAndWelcome, WelcomeOpensTheHelpAnchorsInBothLanguages)

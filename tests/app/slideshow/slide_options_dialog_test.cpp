@@ -131,6 +131,35 @@ TEST_F(SlideOptionsDialog, PlayingNeedsANextImageChoiceAndFittingNames)
     EXPECT_EQ(ReadSlideList(dlg->SlideListFile), (QStringList{"/b.jpg", "/a.jpg"}));
 }
 
+// A sound file chosen in a folder with a blank: the edit shows it in quotes, the block
+// holds the name itself, and a block of an earlier version (quoted) shows the same.
+TEST_F(SlideOptionsDialog, SoundFileInAFolderWithABlankIsStoredAsItsName)
+{
+    const QString music = dir + QStringLiteral("/My Music");
+    QDir().mkpath(music);
+    const QString wav = music + QStringLiteral("/loop.wav");
+    WriteFileSafely(wav, QByteArray("RIFF"));
+    const QString stored[] = {QString(), QLatin1Char('"') + wav + QLatin1Char('"'), wav};
+    for (const QString& before : stored) {
+        SCOPED_TRACE(before.toStdString());
+        dlg->slideoptions = tslideshowoptions::Defaults();
+        dlg->slideoptions.soundfile.Assign(before);
+        dlg->FormActivate();
+        dlg->playFileRadio->click();
+        if (before.isEmpty()) {
+            TOpenDialog::ExecuteHook = [&](TOpenDialog& d) {
+                d.FileName = wav;
+                return true;
+            };
+            dlg->soundFileEdit->ButtonClick();
+        }
+        EXPECT_EQ(dlg->soundFileEdit->text(), QLatin1Char('"') + wav + QLatin1Char('"'));
+        ASSERT_TRUE(dlg->ControlsToBlock());
+        EXPECT_EQ(dlg->slideoptions.soundfile.Text(), wav);
+        EXPECT_TRUE(QFileInfo::exists(dlg->slideoptions.soundfile.Text()));
+    }
+}
+
 TEST_F(SlideOptionsDialog, ListEditingSortingAndListFiles)
 {
     WriteSlideList(dlg->SlideListFile, {QStringLiteral("/x/b.jpg"), QStringLiteral("/x/C.jpg")});

@@ -207,6 +207,24 @@ TEST_F(SlidePlayer, HeldSpaceAdvancesOnceAndEscEndsTheShow)
     EXPECT_EQ(p.imageKit->Bitmap()->Width(), 10);
 }
 
+// The background sound plays the file itself, also where an option file of an earlier
+// version stored its name in quotes.
+TEST_F(SlidePlayer, TheBackgroundSoundPlaysAStoredNameWithOrWithoutQuotes)
+{
+    QDir().mkpath(dir + QStringLiteral("/My Music"));
+    const QString wav = dir + QStringLiteral("/My Music/loop.wav");
+    WriteFileSafely(wav, QByteArray("RIFF"));
+    o.sound = 1;
+    for (const QString& stored : {wav, QLatin1Char('"') + wav + QLatin1Char('"')}) {
+        plays.clear();
+        o.soundfile.Assign(stored);
+        start({image(QStringLiteral("a.bmp"))});
+        ASSERT_EQ(plays.size(), 1u) << stored.toStdString();
+        EXPECT_EQ(plays[0], std::make_pair(wav, true)) << stored.toStdString();
+        player.reset();
+    }
+}
+
 TEST_F(SlidePlayer, TheDirectoryWalkLetsEventsRunAndEscapeEndsIt)
 {
     // Three folders, so that the walk lets the events run more than once.

@@ -90,17 +90,26 @@ TEST_F(Registry, DeleteKeyTakesTheSubtreeAndNothingElse)
     EXPECT_FALSE(r.DeleteKey(QStringLiteral(".jp")));
 }
 
-TEST_F(Registry, DamagedStoreIsReportedAndLeftAlone)
+// A damaged store is kept beside itself and replaced by an empty one at its first read,
+// said once, and every access after it works.
+TEST_F(Registry, DamagedStoreIsKeptAsBakAndReplaced)
 {
-    const QByteArray junk = "{\"hkey_classes_root\\\\.jpg\": 5";
-    WriteFileSafely(TRegistry::StoreFileName(), junk);
-    TRegistry r;
-    r.SetRootKey(HKEY_CLASSES_ROOT);
-    EXPECT_THROW(r.OpenKey(QStringLiteral(".jpg"), true), ERegistryException);
-    EXPECT_THROW(r.KeyExists(QStringLiteral(".jpg")), ERegistryException);
-    EXPECT_EQ(ReadWholeFile(TRegistry::StoreFileName()), junk);
-
-    // Well-formed JSON of the wrong shape is refused as well.
-    WriteFileSafely(TRegistry::StoreFileName(), "{\"x\": {\"path\": 1, \"values\": {}}}");
-    EXPECT_THROW(r.KeyExists(QStringLiteral("x")), ERegistryException);
+    const QByteArray damaged[] = {"{\"hkey_classes_root\\\\.jpg\": 5",
+                                  "{\"x\": {\"path\": 1, \"values\": {}}}",  // well-formed, wrong shape
+                                  ""};
+    const QString store = TRegistry::StoreFileName();
+    for (const QByteArray& junk : damaged) {
+        SCOPED_TRACE(junk.toStdString());
+        QFile::remove(store + QStringLiteral(".bak"));
+        WriteFileSafely(store, junk);
+        TRegistry r;
+        r.SetRootKey(HKEY_CLASSES_ROOT);
+        EXPECT_FALSE(r.KeyExists(QStringLiteral(".jpg")));
+        ASSERT_TRUE(r.OpenKey(QStringLiteral(".jpg"), true));
+        r.WriteString(QString(), QStringLiteral("JPGGrafik"));
+        EXPECT_EQ(r.ReadString(QString()), QStringLiteral("JPGGrafik"));
+        EXPECT_EQ(ReadWholeFile(store + QStringLiteral(".bak")), junk);
+        EXPECT_EQ(TRegistry::TakeKeptDamagedStore(), store + QStringLiteral(".bak"));
+        EXPECT_TRUE(TRegistry::TakeKeptDamagedStore().isEmpty());  // said once
+    }
 }

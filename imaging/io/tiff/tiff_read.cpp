@@ -863,6 +863,10 @@ TTiffPages WalkTIFFPages(TStream& stream)
     TTiffPages pages;
     for (const TIfdLink& link : WalkIfdChain(f, first, 4))
         pages.Offsets.push_back(link.Offset);
+    // A first directory past the end is what a file cut short looks like (most writers
+    // put the directory last): no image to show, as for any other unreadable file.
+    if (pages.Offsets.empty())
+        fail("TIFF nicht erkannt", "unrecognized TIFF");
     return pages;
 }
 

@@ -1,0 +1,125 @@
+// A picture saved over a TIFF of several images takes the place of its own image; every
+// other image keeps its directory, values and data byte for byte, in either byte order.
+
+#include "../io_oracle.h"
+#include "common/test_support.h"
+#include "imaging/io/image_kit_io.h"
+#include "imaging/io/tiff/tiff.h"
+#include "imaging/io/tiff/tiff_ifd.h"
+#include "platform/core/streams.h"
+#include "platform/graphics/bitmap.h"
+#include "tiff_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace iotest;
+using namespace tifftest;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What an image is, offsets aside: each entry's tag, type, count and values, the strips'
+// data in place of their offsets.
+QByteArray imageBytes(const QByteArray& file, int index)
+{
+    TMemoryStream s(file);
+    TTiffFile f;
+    const std::vector<TIfdLink> chain = WalkIfdChain(f, OpenTiff(s, f), 4);
+    if (index >= int(chain.size()))
+        return {};
+    const TTiffIfd ifd(f, chain[size_t(index)].Offset);
+    QByteArray out;
+    for (const TIfdEntry& e : ifd.Entries()) {
+        out += QByteArray(reinterpret_cast<const char*>(&e), 8);
+        if (e.Tag == ttStripOffsets) {
+            const std::vector<uint32_t> at = ifd.Numbers(ttStripOffsets, e.Count);
+            const std::vector<uint32_t> n = ifd.Numbers(ttStripByteCounts, e.Count);
+            for (size_t i = 0; i < at.size(); ++i)
+                out += file.mid(at[i], n[i]);
+            continue;
+        }
+        const int64_t bytes = int64_t(e.Count) * TTiffIfd::TypeSize(e.Type);
+        out += bytes <= 4 ? QByteArray(reinterpret_cast<const char*>(e.Value), 4) : file.mid(f.U32(e.Value), bytes);
+    }
+    return out;
+}
+
+int imageCount(const QByteArray& file)
+{
+    TMemoryStream s(file);
+    return GetTIFFStreamImageCount(s);
+}
+
+}  // namespace
+
+TEST(TiffReplacePage, OtherImagesKeepTheirBytesInEitherByteOrder)
+{
+    REQUIRE_TOOLS("tiffcp");
+    // Three images of three kinds, as our writer inserts them.
+    const QString dir = TempDir();
+    const QString little = QDir(dir).filePath(QStringLiteral("three.tif"));
+    {
+        TBitmap colour, palette, fax = BilevelPattern(173, 41, 3);
+        colour.SetImage(Pattern(31, 17, 200, 1).convertToFormat(QImage::Format_BGR888));
+        palette.SetImage(Pattern(29, 23, 16, 2).convertToFormat(QImage::Format_BGR888));
+        const struct {
+            TBitmap* bitmap;
+            int bits, samples, compression;
+        } pages[] = {{&colour, 8, 3, 8}, {&palette, 4, 1, 0}, {&fax, 1, 1, 4}};
+        for (const auto& p : pages) {
+            TImageKitIO io;
+            io.SetAttachedBitmap(p.bitmap);
+            io.Params().BitsPerSample = p.bits;
+            io.Params().SamplesPerPixel = p.samples;
+            io.Params().TiffCompression = uint8_t(p.compression);
+            io.Params().TiffImageDescription = QStringLiteral("page of the three");
+            io.Params().TiffImageIndex = 99;
+            io.InsertToFileTIFF(little);
+        }
+    }
+    const QString big = QDir(dir).filePath(QStringLiteral("three-mm.tif"));
+    ASSERT_EQ(RunTool(QStringLiteral("tiffcp"), {QStringLiteral("-B"), little, big}), 0);
+
+    TBitmap picture;
+    picture.SetImage(Pattern(19, 11, 150, 9).convertToFormat(QImage::Format_BGR888));
+    for (const QString& path : {little, big}) {
+        const QByteArray old = readFile(path);
+        ASSERT_EQ(imageCount(old), 3);
+        // 3: beyond the last, the picture goes behind it.
+        for (const int index : {0, 1, 2, 3}) {
+            SCOPED_TRACE(QStringLiteral("%1 image %2").arg(QFileInfo(path).fileName()).arg(index).toStdString());
+            TMemoryStream in(old), out;
+            TIOParamsVals params;
+            TProgressRec progress;
+            const int images = ReplaceTIFFPage(in, out, index, picture, progress, params);
+            const QByteArray made = out.Bytes();
+            const int expected = index < 3 ? 3 : 4;
+            EXPECT_EQ(images, expected);
+            ASSERT_EQ(imageCount(made), expected);
+            EXPECT_EQ(made.left(2), old.left(2));
+            for (int i = 0, from = 0; i < expected; ++i) {
+                if (i == index) {
+                    TMemoryStream s(made);
+                    TBitmap back;
+                    TIOParamsVals read;
+                    read.TiffImageIndex = i;
+                    ReadTIFFStream(s, back, read, progress);
+                    EXPECT_EQ(FirstDifference(BitmapRGB(back), BitmapRGB(picture)), -1);
+                    if (index < 3)
+                        ++from;  // the image it replaced
+                    continue;
+                }
+                EXPECT_EQ(imageBytes(made, i), imageBytes(old, from)) << "image " << i;
+                ++from;
+            }
+        }
+    }
+}

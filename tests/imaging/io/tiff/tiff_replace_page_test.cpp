@@ -6,6 +6,7 @@
 #include "imaging/io/image_kit_io.h"
 #include "imaging/io/tiff/tiff.h"
 #include "imaging/io/tiff/tiff_ifd.h"
+#include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "tiff_support.h"
@@ -122,4 +123,29 @@ TEST(TiffReplacePage, OtherImagesKeepTheirBytesInEitherByteOrder)
             }
         }
     }
+}
+
+// The hostile files of the corpus as the file saved over: each is rebuilt with the
+// picture in it, or refused with a message, within the bounds of its own size.
+TEST(TiffReplacePage, HostileFilesAreCopiedWithinBounds)
+{
+    TBitmap picture;
+    picture.SetImage(Pattern(5, 3, 8, 4).convertToFormat(QImage::Format_BGR888));
+    const QDir corpus(QStringLiteral(KANDRIVEL_SOURCE_DIR "/fuzz/corpus/tiff"));
+    int rebuilt = 0;
+    for (const QString& name : corpus.entryList(QDir::Files)) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray old = readFile(corpus.filePath(name));
+        TMemoryStream in(old), out;
+        TIOParamsVals params;
+        TProgressRec progress;
+        try {
+            ReplaceTIFFPage(in, out, 1, picture, progress, params);
+        } catch (const EInvalidGraphic&) {
+            continue;
+        }
+        ++rebuilt;
+        EXPECT_LE(out.Size(), 2 * old.size() + (int64_t(2) << 20));
+    }
+    EXPECT_GT(rebuilt, 10);
 }

@@ -14,7 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace iotest;
 using namespace tifftest;
@@ -148,4 +150,58 @@ TEST(TiffReplacePage, HostileFilesAreCopiedWithinBounds)
         EXPECT_LE(out.Size(), 2 * old.size() + (int64_t(2) << 20));
     }
     EXPECT_GT(rebuilt, 10);
+}
+
+// Both ways a file is saved (here and encoded on another thread) keep the other images;
+// without a page to keep, the file becomes the one picture; a save that fails (an empty
+// picture) leaves the file as it was.
+TEST(TiffReplacePage, SavesKeepTheOtherImagesAndAFailureKeepsTheFile)
+{
+    const QString path = QDir(TempDir()).filePath(QStringLiteral("pages.tif"));
+    TBitmap picture, empty;
+    picture.SetImage(Pattern(9, 5, 20, 3).convertToFormat(QImage::Format_BGR888));
+    const struct {
+        const char* how;
+        TBitmap* bitmap;
+        int images;  // 0: the save fails
+        std::function<void(TImageKitIO&)> save;
+    } cases[] = {
+        {"here", &picture, 3, [&](TImageKitIO& io) { io.SaveToFileKeepingPages(path, 1); }},
+        {"detached", &picture, 3,
+         [&](TImageKitIO& io) {
+             const std::unique_ptr<TDetachedSave> save = io.DetachSave(path, 1);
+             save->Write();
+             save->Commit();
+         }},
+        {"no page to keep", &picture, 1, [&](TImageKitIO& io) { io.SaveToFileKeepingPages(path, -1); }},
+        {"failing", &empty, 0, [&](TImageKitIO& io) { io.SaveToFileKeepingPages(path, 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        QFile::remove(path);
+        for (int i = 0; i < 3; ++i) {
+            TBitmap page = BilevelPattern(40 + i, 20, uint32_t(i));
+            TImageKitIO io;
+            io.SetAttachedBitmap(&page);
+            io.Params().BitsPerSample = io.Params().SamplesPerPixel = 1;
+            io.Params().TiffCompression = 4;
+            io.Params().TiffImageIndex = i;
+            io.InsertToFileTIFF(path);
+        }
+        const QByteArray old = readFile(path);
+        TImageKitIO io;
+        io.SetAttachedBitmap(c.bitmap);
+        if (!c.images) {
+            EXPECT_THROW(c.save(io), EInvalidGraphic);
+            EXPECT_EQ(readFile(path), old);
+            continue;
+        }
+        c.save(io);
+        const QByteArray made = readFile(path);
+        ASSERT_EQ(imageCount(made), c.images);
+        if (c.images == 3) {
+            EXPECT_EQ(imageBytes(made, 0), imageBytes(old, 0));
+            EXPECT_EQ(imageBytes(made, 2), imageBytes(old, 2));
+        }
+    }
 }

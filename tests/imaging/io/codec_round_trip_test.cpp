@@ -150,19 +150,15 @@ struct TTwoColours {
 const TTwoColours kLight{"light", qRgb(250, 240, 200), qRgb(20, 30, 120)};
 const TTwoColours kDark{"dark", qRgb(20, 30, 60), qRgb(240, 230, 120)};
 
-// A page of paper: the ground with a few lines of marks in the ink.
+// A page of paper nearly blank, as a coded page takes the fewest bytes: the ground with
+// one mark in the ink (a page number, say).
 QImage page(int w, int h, const TTwoColours& c)
 {
     QImage img(w, h, QImage::Format_BGR888);
     img.fill(c.ground);
-    for (int line = 0; line < 12; ++line)
-        for (int mark = 0; mark < 9; ++mark) {
-            const int x0 = (mark * 2 + 1) * w / 19, y0 = (line * 2 + 1) * h / 25;
-            const int x1 = std::max(x0 + 1, x0 + w / 30), y1 = std::max(y0 + 1, y0 + h / 60);
-            for (int y = y0; y < std::min(y1, h); ++y)
-                for (int x = x0; x < std::min(x1, w); ++x)
-                    img.setPixel(x, y, c.ink);
-        }
+    for (int y = h / 25; y < std::max(h / 25 + 1, h / 20); ++y)
+        for (int x = w / 19; x < std::max(w / 19 + 1, w / 10); ++x)
+            img.setPixel(x, y, c.ink);
     return img;
 }
 

@@ -50,6 +50,9 @@ void TCommandInterpreter::Open(const QString& fileName)
         // an empty window would pass for a loaded picture.
         if (child->imageKit->Bitmap()->Empty())
             throw EInvalidGraphic(ReasonText("Die Datei enthält kein Bild", "The file holds no picture"));
+        // The image of a TIFF the window shows; a save over the file puts it back there.
+        const TIOParamsVals& loaded = child->imageKit->IOParams();
+        child->Document().SetPage(loaded.FileType == ioTIFF ? loaded.TiffImageIndex : 0);
     } catch (const std::exception& e) {
         if (!host_.LoadErrorSink() && !dynamic_cast<const EInvalidGraphic*>(&e)) {
             // A file that cannot be opened at all: its message comes from the handler above,

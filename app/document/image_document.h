@@ -27,6 +27,11 @@ public:
     void SetFileName(const QString& fileName);
     bool Untitled() const { return FileName().isEmpty(); }
 
+    // The image of its file the picture stands for (a page of a TIFF): the one the load
+    // read, 0 once saved under another name. A save over that file keeps its other images.
+    int Page() const { return page_; }
+    void SetPage(int page) { page_ = page; }
+
     bool Modified() const { return modified_; }
     void SetModified(bool modified);
 
@@ -54,8 +59,9 @@ public:
     struct TState {
         QString fileName;
         bool modified = false;
+        int page = 0;
     };
-    TState State() const { return {FileName(), modified_}; }
+    TState State() const { return {FileName(), modified_, page_}; }
     void Restore(const TState& state);
 
     // Told after the modified flag changed.
@@ -64,5 +70,6 @@ public:
 private:
     TImageKit& kit_;
     bool modified_ = false;
+    int page_ = 0;
     std::optional<TSaveOutcome> lastSave_;
 };

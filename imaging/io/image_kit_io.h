@@ -45,12 +45,14 @@ public:
 
 private:
     friend class TImageKitIO;
-    TDetachedSave(const TBitmap& bitmap, const TIOParamsVals& params, const TCodec& codec, const QString& fileName);
+    TDetachedSave(const TBitmap& bitmap, const TIOParamsVals& params, const TCodec& codec, const QString& fileName,
+                  int keepPage);
     TBitmap bitmap_;
     std::unique_ptr<TIOParamsVals> params_;
     const TCodec& codec_;
     QString fileName_;
     std::unique_ptr<TSafeFileStream> stream_;
+    int keepPage_;
     bool aborting_ = false;
 };
 
@@ -110,6 +112,10 @@ public:
     // Saving. Every file save goes through a temporary file renamed over the target
     // only when the writer finished; a failed or aborted save leaves the old file.
     void SaveToFile(const QString& fileName);
+    // As SaveToFile; when it replaces a TIFF file of several images, the bitmap takes
+    // the place of image `page` (or goes behind the last) and the others stay as they
+    // are (ReplaceTIFFPage). Any other file becomes the one picture.
+    void SaveToFileKeepingPages(const QString& fileName, int page);
     void SaveToFileJPEG(const QString& fileName);
     void SaveToFilePCX(const QString& fileName);
     void SaveToFileGIF(const QString& fileName);
@@ -129,8 +135,9 @@ public:
     void SaveToStream(TStream& stream, TIOFileType fileType);
     // SaveToFile split so that another thread can encode: the bitmap is made savable,
     // the temporary file created and the writer chosen here, as SaveToFile does (and
-    // raising what it raises); null when there is nothing to save.
-    std::unique_ptr<TDetachedSave> DetachSave(const QString& fileName);
+    // raising what it raises); null when there is nothing to save. keepPage: as for
+    // SaveToFileKeepingPages, -1 for none.
+    std::unique_ptr<TDetachedSave> DetachSave(const QString& fileName, int keepPage = -1);
 
     // Acquisition from the default scanner source: True when an image arrived.
     bool Acquire();
@@ -166,7 +173,7 @@ private:
     // Saving (image_kit_io_save.cpp).
     bool prepareSave();
     void writeWith(TStream& stream, const TCodec& codec);
-    void saveFile(const QString& fileName, const TCodec& codec);
+    void saveFile(const QString& fileName, const TCodec& codec, int keepPage = -1);
     void saveStream(TStream& stream, const TCodec& codec);
 
     TIKView* view_ = nullptr;

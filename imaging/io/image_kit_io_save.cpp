@@ -14,6 +14,33 @@
 
 #include <QFileInfo>
 
+namespace {
+
+// Writes the picture for fileName into out, its temporary file. A save that replaces a
+// TIFF of several images, the one at keepPage being the picture's (-1: none), keeps the
+// others; any other file becomes the one picture.
+void writeFile(TStream& out, const QString& fileName, int keepPage, const TCodec& codec, TBitmap& bitmap,
+               TIOParamsVals& params, TProgressRec& rec)
+{
+    if (keepPage >= 0 && codec.FileType == ioTIFF && QFileInfo::exists(fileName)) {
+        TFileStream old(fileName, fmOpenRead);
+        int images = 0;
+        try {
+            images = GetTIFFStreamImageCount(old);
+        } catch (const EInvalidGraphic&) {
+            // No TIFF any more: nothing in it to keep.
+        }
+        if (images > 1) {
+            old.SetPosition(0);
+            ReplaceTIFFPage(old, out, keepPage, bitmap, rec, params);
+            return;
+        }
+    }
+    codec.Write(out, bitmap, params, rec);
+}
+
+}  // namespace
+
 // Every save starts here: a bitmap in another format is written as 24-bit. False when
 // there is nothing to save.
 bool TImageKitIO::prepareSave()
@@ -36,20 +63,24 @@ void TImageKitIO::writeWith(TStream& stream, const TCodec& codec)
     codec.Write(stream, *bitmap_, *params_, rec);
 }
 
-void TImageKitIO::saveFile(const QString& fileName, const TCodec& codec)
+void TImageKitIO::saveFile(const QString& fileName, const TCodec& codec, int keepPage)
 {
     if (!prepareSave())
         return;
+    if (!codec.Write)
+        RefuseUnavailable(codec);
     TSafeFileStream fs(fileName);
-    writeWith(fs, codec);
+    TProgressRec rec = progressRec();
+    writeFile(fs, fileName, keepPage, codec, *bitmap_, *params_, rec);
     // An aborted writer did not finish: the old file stays.
     if (!Aborting)
         fs.Commit();
 }
 
 TDetachedSave::TDetachedSave(const TBitmap& bitmap, const TIOParamsVals& params, const TCodec& codec,
-                             const QString& fileName)
-    : bitmap_(bitmap), params_(std::make_unique<TIOParamsVals>()), codec_(codec), fileName_(fileName)
+                             const QString& fileName, int keepPage)
+    : bitmap_(bitmap), params_(std::make_unique<TIOParamsVals>()), codec_(codec), fileName_(fileName),
+      keepPage_(keepPage)
 {
     params_->Assign(params);
 }
@@ -64,7 +95,7 @@ void TDetachedSave::Write()
     // Without progress: the bar and the abort flag belong to the UI thread.
     TProgressRec rec;
     rec.Aborting = &aborting_;
-    codec_.Write(*stream_, bitmap_, *params_, rec);
+    writeFile(*stream_, fileName_, keepPage_, codec_, bitmap_, *params_, rec);
     stream_->Sync();
 }
 
@@ -75,7 +106,7 @@ void TDetachedSave::Commit()
     stream_->Commit();
 }
 
-std::unique_ptr<TDetachedSave> TImageKitIO::DetachSave(const QString& fileName)
+std::unique_ptr<TDetachedSave> TImageKitIO::DetachSave(const QString& fileName, int keepPage)
 {
     const TCodec& codec = SaveCodecForFileName(fileName);
     if (!prepareSave())
@@ -85,7 +116,7 @@ std::unique_ptr<TDetachedSave> TImageKitIO::DetachSave(const QString& fileName)
     // Writers ask for the screen's resolution, which is read here, on the UI thread.
     ScreenDpiX();
     ScreenDpiY();
-    return std::unique_ptr<TDetachedSave>(new TDetachedSave(*bitmap_, *params_, codec, fileName));
+    return std::unique_ptr<TDetachedSave>(new TDetachedSave(*bitmap_, *params_, codec, fileName, keepPage));
 }
 
 void TImageKitIO::saveStream(TStream& stream, const TCodec& codec)
@@ -103,6 +134,10 @@ void TImageKitIO::saveStream(TStream& stream, const TCodec& codec)
 }
 
 void TImageKitIO::SaveToFile(const QString& fileName) { saveFile(fileName, SaveCodecForFileName(fileName)); }
+void TImageKitIO::SaveToFileKeepingPages(const QString& fileName, int page)
+{
+    saveFile(fileName, SaveCodecForFileName(fileName), page);
+}
 void TImageKitIO::SaveToFileJPEG(const QString& fileName) { saveFile(fileName, CodecOf(ioJPEG)); }
 void TImageKitIO::SaveToFilePCX(const QString& fileName) { saveFile(fileName, CodecOf(ioPCX)); }
 void TImageKitIO::SaveToFileGIF(const QString& fileName) { saveFile(fileName, CodecOf(ioGIF)); }

@@ -38,6 +38,13 @@ int64_t TIFFPageBytes(TStream& stream, const TTiffPages& pages, int index, const
 // at image params.TiffImageIndex of the TIFF that begins there (insert true; an empty
 // stream gets a new file). Returns the number of images afterwards.
 int WriteTIFFStream(TStream& stream, bool insert, TBitmap& bitmap, TProgressRec& progress, TIOParamsVals& params);
+// Writes into `out` a TIFF of the images of the TIFF `old` (at its stream position) in
+// their order, image `index` replaced by the bitmap (added behind the last when the
+// file has no such image). The other images keep their directories, values and data
+// byte for byte, only the offsets changed, and the file keeps its byte order. Returns
+// the number of images written (fewer when the write was stopped).
+int ReplaceTIFFPage(TStream& old, TStream& out, int index, TBitmap& bitmap, TProgressRec& progress,
+                    TIOParamsVals& params);
 
 // The TiffCompression (0 … 8) the writer really uses for these parameters: fax codings
 // only for black and white, LZW only with a coder, JPEG never; the others fall back to

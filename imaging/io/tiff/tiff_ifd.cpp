@@ -19,19 +19,30 @@ namespace {
 // More directories than any real file has: a forged chain cannot keep the walk busy.
 constexpr size_t kMaxImages = 65536;
 
-int typeSize(uint16_t type)
+}  // namespace
+
+int TTiffIfd::TypeSize(uint16_t type)
 {
     switch (type) {
     case tyByte:
-    case tyAscii: return 1;
-    case tyShort: return 2;
-    case tyLong: return 4;
-    case tyRational: return 8;
+    case tyAscii:
+    case tySByte:
+    case tyUndefined: return 1;
+    case tyShort:
+    case tySShort: return 2;
+    case tyLong:
+    case tySLong:
+    case tyFloat:
+    case tyIfd: return 4;
+    case tyRational:
+    case tySRational:
+    case tyDouble: return 8;
     default: return 0;
     }
 }
 
-}  // namespace
+void TTiffOrder::Put16(uint8_t* p, uint16_t v) const { BigEndian ? putBe16(p, v) : putLe16(p, v); }
+void TTiffOrder::Put32(uint8_t* p, uint32_t v) const { BigEndian ? putBe32(p, v) : putLe32(p, v); }
 
 uint16_t TTiffFile::U16(const uint8_t* p) const { return BigEndian ? be16(p) : le16(p); }
 uint32_t TTiffFile::U32(const uint8_t* p) const { return BigEndian ? be32(p) : le32(p); }
@@ -114,7 +125,7 @@ std::vector<uint32_t> TTiffIfd::Numbers(uint16_t tag, uint32_t maxCount) const
         return {};
     if (e->Type != tyByte && e->Type != tyShort && e->Type != tyLong)
         invalid("TIFF-Feld hat den falschen Typ", "TIFF tag has the wrong type");
-    const int size = typeSize(e->Type);
+    const int size = TypeSize(e->Type);
     const int64_t stored = int64_t(e->Count) * size;
     const uint32_t count = std::min(e->Count, maxCount);
     // The values wanted must be in the file before any room is made for them.

@@ -34,9 +34,32 @@ enum TTiffTag : uint16_t {
     ttColorMap = 320,
     ttTileWidth = 322,
     ttTileOffsets = 324,
+    ttTileByteCounts = 325,
+    ttFreeOffsets = 288,
+    ttFreeByteCounts = 289,
+    ttSubIfds = 330,
+    ttJpegInterchange = 513,
+    ttJpegInterchangeLength = 514,
+    ttExifIfd = 34665,
+    ttGpsIfd = 34853,
+    ttInteropIfd = 40965,
 };
 
-enum TTiffType : uint16_t { tyByte = 1, tyAscii = 2, tyShort = 3, tyLong = 4, tyRational = 5 };
+enum TTiffType : uint16_t {
+    tyByte = 1,
+    tyAscii = 2,
+    tyShort = 3,
+    tyLong = 4,
+    tyRational = 5,
+    tySByte = 6,
+    tyUndefined = 7,
+    tySShort = 8,
+    tySLong = 9,
+    tySRational = 10,
+    tyFloat = 11,
+    tyDouble = 12,
+    tyIfd = 13,
+};
 
 // The file as seen from its first byte (offsets count from there).
 struct TTiffFile {
@@ -49,6 +72,13 @@ struct TTiffFile {
     uint32_t U32(const uint8_t* p) const;
     // Reads n bytes at offset; false when they are not all there.
     bool ReadAt(int64_t offset, void* buffer, int64_t n) const;
+};
+
+// Numbers put in a file's byte order.
+struct TTiffOrder {
+    bool BigEndian = false;
+    void Put16(uint8_t* p, uint16_t v) const;
+    void Put32(uint8_t* p, uint32_t v) const;
 };
 
 // Opens the header at the stream's position; EInvalidGraphic "unrecognized TIFF" when
@@ -74,6 +104,8 @@ struct TIfdEntry {
 class TTiffIfd {
 public:
     TTiffIfd(const TTiffFile& file, uint32_t offset);
+    // Bytes of one value of the type; 0 for a type this reader does not know.
+    static int TypeSize(uint16_t type);
     bool Has(uint16_t tag) const { return find(tag) != nullptr; }
     // The values of a BYTE, SHORT or LONG tag (at most maxCount; raises when the
     // values lie outside the file or the tag has another type).
@@ -82,6 +114,8 @@ public:
     double Rational(uint16_t tag, double fallback) const;
     QString Text(uint16_t tag) const;
     const TIfdEntry* find(uint16_t tag) const;
+    // Every entry as stored, in the file's order; entries cut off by its end left out.
+    const std::vector<TIfdEntry>& Entries() const { return entries_; }
 
 private:
     const TTiffFile& file_;

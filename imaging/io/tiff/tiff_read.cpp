@@ -29,8 +29,12 @@ constexpr int64_t kMaxPixels = int64_t(1) << 28;
 // Bitmaps from this size on are larger than a processor's caches keep while they are
 // filled: their rows are written past the caches.
 constexpr int64_t kStreamedBitmapBytes = int64_t(8) << 20;
-// A blank fax line of 1728 pixels may take a single bit: about this many pixels a byte.
-constexpr int64_t kFaxColourPixelsPerByte = int64_t(1) << 14;
+// A fax page shown in its palette's colours takes 24 bits a pixel, yet a blank row may
+// take a single bit however wide it is. Such a page may take what a page of paper at
+// 600 dpi takes (Legal, the largest of A4, Letter and Legal), however few its bytes;
+// a larger one needs this many bytes of bitmap for each of its bytes at most.
+constexpr int64_t kColourFaxPageBytes = int64_t(128) << 20;
+constexpr int64_t kFaxColourBitmapBytesPerByte = int64_t(3) << 14;
 // LZW data are held to the share of what they could unpack to at this ratio. Real files
 // stay well inside it: a blank page unpacks to about 1400 bytes a byte, and only the
 // last 1/64 of what a file could unpack to need be there.
@@ -568,6 +572,13 @@ void readPalette(const TTiffIfd& ifd, Image& im)
     im.invert = im.fax ? !whiteIsZero : whiteIsZero;
 }
 
+// The bytes the page's bitmap takes: 1-bit or 24-bit rows, 32-bit aligned.
+int64_t bitmapBytes(const Image& im)
+{
+    const int64_t bits = im.kind == kMono ? int64_t(im.width) : int64_t(im.width) * 24;
+    return (bits + 31) / 32 * 4 * im.height;
+}
+
 // The bytes the strips cover, each byte of the file counted once however many strips
 // share it: strips that all start at one offset describe no more data than one.
 int64_t coveredBytes(const std::vector<uint32_t>& offsets, const std::vector<int64_t>& have)
@@ -633,9 +644,10 @@ Strips locateStrips(const TTiffFile& f, const TTiffIfd& ifd, const Image& im)
         (im.compression == tcLzw && !EnoughForPartialLoad(total * kLzwBytesPerByte, needed)) ||
         (im.fax && !EnoughForPartialLoad(total, faxNeeded)))
         fail("TIFF-Bilddaten sind abgeschnitten", "TIFF pixel data are truncated");
-    // One fax bit can repeat a whole row: a page shown in its palette's colours takes
-    // 24 bits a pixel, so its size is held to what its data could sensibly describe.
-    if (im.fax && im.kind == kPal1 && int64_t(im.width) * im.height > total * kFaxColourPixelsPerByte)
+    // One fax bit can repeat a whole row: a page in its palette's colours is held to
+    // the memory it takes, not to its pixels.
+    if (im.fax && im.kind == kPal1 &&
+        bitmapBytes(im) > std::max(kColourFaxPageBytes, total * kFaxColourBitmapBytesPerByte))
         fail("TIFF-Bilddaten sind abgeschnitten", "TIFF pixel data are truncated");
     return st;
 }
@@ -851,9 +863,7 @@ int64_t TIFFPageBytes(TStream& stream, const TTiffPages& pages, int index, const
     const TTiffIfd ifd(f, pages.Offsets[size_t(index)]);
     Image im;
     describePage(f, ifd, params, im);
-    // Rows as the bitmap lays them out: 32-bit aligned.
-    const int64_t bits = im.kind == kMono ? int64_t(im.width) : int64_t(im.width) * 24;
-    return (bits + 31) / 32 * 4 * im.height;
+    return bitmapBytes(im);
 }
 
 TTiffPages WalkTIFFPages(TStream& stream)
@@ -863,6 +873,10 @@ TTiffPages WalkTIFFPages(TStream& stream)
     TTiffPages pages;
     for (const TIfdLink& link : WalkIfdChain(f, first, 4))
         pages.Offsets.push_back(link.Offset);
+    // A first directory past the end is what a file cut short looks like (most writers
+    // put the directory last): no image to show, as for any other unreadable file.
+    if (pages.Offsets.empty())
+        fail("TIFF nicht erkannt", "unrecognized TIFF");
     return pages;
 }
 

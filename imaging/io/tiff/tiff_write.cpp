@@ -9,6 +9,7 @@
 #include "imaging/io/two_colour_source.h"
 #include "imaging/io/tiff/tiff_codes.h"
 #include "imaging/io/tiff/tiff_ifd.h"
+#include "imaging/io/tiff/tiff_page_copy.h"
 #include "imaging/proc/quantizer.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/little_endian.h"
@@ -394,43 +395,87 @@ std::vector<Entry> directoryEntries(int width, int height, const Layout& l, int6
     return e;
 }
 
-// Writes the directory at the next even offset, the values too long for an entry
-// behind it; returns the directory's offset from base.
-int64_t writeDirectory(TStream& stream, int64_t base, const std::vector<Entry>& e, uint32_t nextIfd)
+// An entry's values in big-endian order: every 16-bit and 32-bit number turned round.
+std::vector<uint8_t> bigEndianValue(const Entry& e)
+{
+    std::vector<uint8_t> v = e.value;
+    const size_t unit = e.type == tyShort ? 2 : e.type == tyLong || e.type == tyRational ? 4 : 1;
+    for (size_t i = 0; unit > 1 && i + unit <= v.size(); i += unit)
+        std::reverse(v.begin() + ptrdiff_t(i), v.begin() + ptrdiff_t(i + unit));
+    return v;
+}
+
+// Writes the directory at the next even offset in the file's byte order, the values
+// too long for an entry behind it; returns the directory's offset from base.
+int64_t writeDirectory(TStream& stream, int64_t base, const std::vector<Entry>& e, uint32_t nextIfd,
+                       bool bigEndian = false)
 {
     padToWord(stream, base);
     const int64_t ifdAt = stream.Position() - base;
     const int64_t ifdSize = 2 + 12 * int64_t(e.size()) + 4;
     std::vector<uint8_t> dir(size_t(ifdSize), 0), extra;
-    putLe16(dir.data(), uint16_t(e.size()));
+    const TTiffOrder order{bigEndian};
+    order.Put16(dir.data(), uint16_t(e.size()));
     for (size_t i = 0; i < e.size(); ++i) {
         uint8_t* p = dir.data() + 2 + 12 * i;
-        putLe16(p, e[i].tag);
-        putLe16(p + 2, e[i].type);
-        putLe32(p + 4, e[i].count);
-        if (e[i].value.size() <= 4) {
-            std::copy(e[i].value.begin(), e[i].value.end(), p + 8);
+        order.Put16(p, e[i].tag);
+        order.Put16(p + 2, e[i].type);
+        order.Put32(p + 4, e[i].count);
+        const std::vector<uint8_t> value = bigEndian ? bigEndianValue(e[i]) : e[i].value;
+        if (value.size() <= 4) {
+            std::copy(value.begin(), value.end(), p + 8);
         } else {
-            putLe32(p + 8, uint32_t(ifdAt + ifdSize + int64_t(extra.size())));
-            extra.insert(extra.end(), e[i].value.begin(), e[i].value.end());
+            order.Put32(p + 8, uint32_t(ifdAt + ifdSize + int64_t(extra.size())));
+            extra.insert(extra.end(), value.begin(), value.end());
             if (extra.size() & 1)
                 extra.push_back(0);
         }
     }
-    putLe32(dir.data() + ifdSize - 4, nextIfd);
+    order.Put32(dir.data() + ifdSize - 4, nextIfd);
     stream.WriteBuffer(dir.data(), ifdSize);
     if (!extra.empty())
         stream.WriteBuffer(extra.data(), int64_t(extra.size()));
     return ifdAt;
 }
 
+// One image written at the stream's position: its strip, then its directory.
+struct Written {
+    int64_t ifdAt = -1;  // -1: stopped, no directory written
+    int64_t nextAt = 0;  // where the directory's next-directory offset lies
+};
+
+Written writeImage(TStream& stream, int64_t base, TBitmap& bitmap, TProgressRec& progress, TIOParamsVals& params,
+                   uint32_t nextIfd, bool bigEndian)
+{
+    Layout layout = chooseLayout(params);
+    std::vector<TPaletteEntry> pal;
+    const std::unique_ptr<TBitmap> owned = convertSource(bitmap, layout, pal);
+    const TBitmap& src = owned ? *owned : bitmap;
+    const std::unique_ptr<TIKQuantizer> quant = choosePalette(src, layout, pal, params);
+
+    padToWord(stream, base);
+    const int64_t stripAt = stream.Position();
+    const int64_t stripBytes = writeStrip(stream, src.Image(), layout, quant.get(), lzwCoder(params), progress);
+    if (stripBytes < 0)
+        return {};
+    if (stream.Position() - base > 0xFFFF0000LL)
+        throw EInvalidGraphic(ReasonText("TIFF-Bild ist zu groß", "TIFF image is too large"));
+
+    const std::vector<Entry> entries =
+        directoryEntries(bitmap.Width(), bitmap.Height(), layout, stripAt - base, stripBytes, pal, params);
+    Written w;
+    w.ifdAt = writeDirectory(stream, base, entries, nextIfd, bigEndian);
+    w.nextAt = w.ifdAt + 2 + 12 * int64_t(entries.size());
+    return w;
+}
+
 // Stores the directory's offset in the header or the directory before it, and leaves
 // the stream at the end of what was written.
-void linkDirectory(TStream& stream, int64_t base, int64_t linkAt, int64_t ifdAt)
+void linkDirectory(TStream& stream, int64_t base, int64_t linkAt, int64_t ifdAt, bool bigEndian = false)
 {
     const int64_t endPos = stream.Position();
     uint8_t link[4];
-    putLe32(link, uint32_t(ifdAt));
+    TTiffOrder{bigEndian}.Put32(link, uint32_t(ifdAt));
     stream.SetPosition(base + linkAt);
     stream.WriteBuffer(link, 4);
     stream.SetPosition(endPos);
@@ -459,24 +504,54 @@ int WriteTIFFStream(TStream& stream, bool insert, TBitmap& bitmap, TProgressRec&
             ReasonText("Ein leeres Bild kann nicht geschrieben werden", "Cannot write an empty bitmap"));
     const int64_t base = stream.Position();
     const ChainPlace place = placeInChain(stream, insert, base, params);
-    Layout layout = chooseLayout(params);
-    std::vector<TPaletteEntry> pal;
-    const std::unique_ptr<TBitmap> owned = convertSource(bitmap, layout, pal);
-    const TBitmap& src = owned ? *owned : bitmap;
-    const std::unique_ptr<TIKQuantizer> quant = choosePalette(src, layout, pal, params);
-
-    padToWord(stream, base);
-    const int64_t stripAt = stream.Position();
-    const int64_t stripBytes = writeStrip(stream, src.Image(), layout, quant.get(), lzwCoder(params), progress);
-    if (stripBytes < 0)
+    const Written w = writeImage(stream, base, bitmap, progress, params, place.nextIfd, false);
+    if (w.ifdAt < 0)
         return place.images;  // stopped: no directory, nothing linked
-    if (stream.Position() - base > 0xFFFF0000LL)
-        throw EInvalidGraphic(ReasonText("TIFF-Bild ist zu groß", "TIFF image is too large"));
-
-    const std::vector<Entry> entries =
-        directoryEntries(bitmap.Width(), bitmap.Height(), layout, stripAt - base, stripBytes, pal, params);
-    const int64_t ifdAt = writeDirectory(stream, base, entries, place.nextIfd);
     // Header or link last, so that an interrupted write leaves the old chain intact.
-    linkDirectory(stream, base, place.linkAt, ifdAt);
+    linkDirectory(stream, base, place.linkAt, w.ifdAt);
     return place.images;
+}
+
+int ReplaceTIFFPage(TStream& old, TStream& out, int index, TBitmap& bitmap, TProgressRec& progress,
+                    TIOParamsVals& params)
+{
+    if (bitmap.Empty())
+        throw EInvalidGraphic(
+            ReasonText("Ein leeres Bild kann nicht geschrieben werden", "Cannot write an empty bitmap"));
+    TTiffFile f;
+    const uint32_t first = OpenTiff(old, f);
+    const std::vector<TIfdLink> chain = WalkIfdChain(f, first, 4);
+    const size_t at = std::min(size_t(std::max(0, index)), chain.size());
+    // The file keeps its byte order, so that the kept images keep their bytes.
+    const TTiffOrder order{f.BigEndian};
+    const int64_t base = out.Position();
+    uint8_t header[8] = {'I', 'I', 0, 0, 0, 0, 0, 0};
+    if (f.BigEndian)
+        header[0] = header[1] = 'M';
+    order.Put16(header + 2, 42);
+    out.WriteBuffer(header, 8);
+    TTiffPageCopier copier(f, out, base);
+    int64_t linkAt = 4;
+    int images = 0;
+    auto link = [&](int64_t ifdAt, int64_t nextAt) {
+        linkDirectory(out, base, linkAt, ifdAt, f.BigEndian);
+        linkAt = nextAt;
+        ++images;
+    };
+    for (size_t i = 0; i <= chain.size(); ++i) {
+        if (i == at) {
+            const Written w = writeImage(out, base, bitmap, progress, params, 0, f.BigEndian);
+            if (w.ifdAt < 0)
+                return images;  // stopped: the file is not finished
+            link(w.ifdAt, w.nextAt);
+        }
+        // The image it replaces is left out.
+        if (i < chain.size() && !(i == at && index < int(chain.size()))) {
+            const TTiffCopiedIfd copied = copier.Copy(chain[i].Offset);
+            link(copied.IfdAt, copied.NextAt);
+        }
+    }
+    if (out.Position() - base > 0xFFFF0000LL)
+        throw EInvalidGraphic(ReasonText("TIFF-Datei ist zu groß", "TIFF file is too large"));
+    return images;
 }

@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 using namespace dlgtest;
@@ -682,3 +683,61 @@ TEST_F(KeepingWork, WallpaperThatTheDesktopRefusesKeepsTheWindow)
 }
 
 }  // namespace
+
+// A page of a TIFF changed and saved goes back in its place, however the save comes
+// about; every other page keeps its tags and data byte for byte.
+TEST_F(SaveEndToEnd, ChangedPageOfATiffGoesBackAmongItsPages)
+{
+    const char* threePages =
+        "pages = [Image.new('RGB', (40 + 7 * i, 30 + 5 * i), (60 * i, 200 - 50 * i, 90)) for i in range(3)]\n"
+        "for i, p in enumerate(pages): p.paste((255, 255, 0), (i, 2 * i, 10 + i, 12))\n"
+        "pages[0].save(sys.argv[1], save_all=True, append_images=pages[1:], compression='packbits')\n";
+    const char* twoPageFax = "pages = [Image.new('1', (300, 120), 1) for i in range(2)]\n"
+                             "pages[0].paste(0, (20, 20, 280, 30)); pages[1].paste(0, (40, 60, 200, 64))\n"
+                             "pages[0].save(sys.argv[1], save_all=True, append_images=pages[1:], "
+                             "compression='group4', dpi=(204, 196))\n";
+    // Per page: its size, a digest of its tags (the strip offsets aside) and strip
+    // bytes, a digest of its pixels and one of its pixels inverted.
+    const QString pages = QStringLiteral(
+        "import hashlib\nfrom PIL import ImageOps\nim = Image.open(sys.argv[1])\nraw = open(sys.argv[1], 'rb').read()\n"
+        "for i in range(im.n_frames):\n"
+        "    im.seek(i)\n"
+        "    tags = sorted((k, v) for k, v in im.tag_v2.items() if k != 273)\n"
+        "    strips = b''.join(raw[o:o + n] for o, n in zip(im.tag_v2[273], im.tag_v2[279]))\n"
+        "    rgb = im.convert('RGB')\n"
+        "    print(im.size, hashlib.sha1(repr(tags).encode() + strips).hexdigest(),\n"
+        "          hashlib.sha1(rgb.tobytes()).hexdigest(), "
+        "hashlib.sha1(ImageOps.invert(rgb).tobytes()).hexdigest())\n");
+    const struct {
+        const char* file;
+        const char* make;
+        const char* how;
+    } cases[] = {{"three.tif", threePages, "Speichern1"},
+                 {"fax.tif", twoPageFax, "Schliessen1"},
+                 {"three-all.tif", threePages, "AlleSpeichern1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString path = dir_ + u'/' + QLatin1String(c.file);
+        python(QLatin1String(c.make), path);
+        const QStringList before = python(pages, path).split(u'\n');
+        ASSERT_GE(before.size(), 2);
+        ASSERT_NO_FATAL_FAILURE(openThroughTheMenu(path));
+        form->Item(QStringLiteral("Negativ1"))->trigger();
+        answer = mrYes;
+        clickMenuItem(c.how);
+        QApplication::processEvents();
+        // Closing asked whether to save.
+        EXPECT_EQ(messages.size(), std::strcmp(c.how, "Schliessen1") == 0 ? 1u : 0u);
+        messages.clear();
+        const QStringList after = python(pages, path).split(u'\n');
+        ASSERT_EQ(after.size(), before.size());
+        // The first page, shown and changed, is now the negative of what it was.
+        EXPECT_EQ(after[0].section(u' ', 0, 1), before[0].section(u' ', 0, 1));
+        EXPECT_EQ(after[0].section(u' ', 3, 3), before[0].section(u' ', 4, 4));
+        for (qsizetype i = 1; i < before.size(); ++i)
+            EXPECT_EQ(after[i], before[i]) << "page " << i;
+        if (form->MDIChildCount() > 0) {
+            ASSERT_NO_FATAL_FAILURE(closeActive());
+        }
+    }
+}

@@ -4,6 +4,7 @@
 #include "app/text/language.h"
 #include "common/heap_peak.h"
 #include "common/test_support.h"
+#include "imaging/io/image_kit_io.h"
 #include "imaging/kit/image_kit.h"
 #include "platform/core/streams.h"
 #include "platform/ui/dialogs.h"
@@ -307,6 +308,30 @@ TEST_F(SlidePlayer, BrokenFilesAreSkippedSilently)
     EXPECT_TRUE(q.Played().isEmpty());
     EXPECT_TRUE(messages.empty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return q.Finished(); }, 10000));
+}
+
+// A TIFF cut short (its directory, written last, gone) is skipped as a broken file, not
+// shown as the picture before it under its own name.
+TEST_F(SlidePlayer, CutTiffIsSkippedLikeABrokenFile)
+{
+    TBitmap whole(20, 10);
+    TImageKitIO io;
+    io.SetAttachedBitmap(&whole);
+    const QString tiff = QDir(dir).filePath(QStringLiteral("cut.tif"));
+    io.SaveToFile(tiff);
+    QFile f(tiff);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QByteArray header = f.read(8);
+    ASSERT_EQ(header.left(2), QByteArray("II"));
+    ASSERT_TRUE(f.resize(qint64(uint8_t(header[4])) | qint64(uint8_t(header[5])) << 8 |
+                         qint64(uint8_t(header[6])) << 16 | qint64(uint8_t(header[7])) << 24));
+    f.close();
+    Tdoslide& p = start({image("a.bmp"), tiff, image("b.bmp")});
+    clock->Advance(90000);
+    EXPECT_EQ(names(p.Played()), (QStringList{"a.bmp", "b.bmp"}));
+    EXPECT_TRUE(messages.empty());
+    clock->Advance(90000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.Finished(); }, 10000));
 }
 
 TEST_F(SlidePlayer, FitAndFillScaleIntoTheWindow)

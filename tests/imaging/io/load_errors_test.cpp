@@ -5,6 +5,7 @@
 #include "common/test_support.h"
 #include "common/metafile_samples.h"
 #include "imaging/io/image_kit_io.h"
+#include "imaging/io/multi_frame.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/little_endian.h"
 #include "platform/core/streams.h"
@@ -254,5 +255,40 @@ TEST(LoadErrors, EveryReaderFailsTheSameWay)
             writeFile(path, huge);
             expectRefused(path, c.refusal);
         }
+    }
+}
+
+// A TIFF cut short, its directory (written last) gone: every path that reads it says so
+// as it says it of any unreadable file, and the picture it was given stays as it was.
+TEST(LoadErrors, CutTiffIsRefusedOnEveryPath)
+{
+    QByteArray cut = written(&TImageKitIO::SaveToStreamTIFF);
+    ASSERT_GT(cut.size(), 8);
+    cut.truncate(le32(reinterpret_cast<const uint8_t*>(cut.constData()) + 4));
+    const QString path = TempDir() + QStringLiteral("/cut.tif");
+    writeFile(path, cut);
+    const struct {
+        const char* path;  // what goes this way
+        std::function<void()> read;
+    } paths[] = {
+        // Open, the preview's single picture, the slide show, the catalog and a batch.
+        {"picture load", [&] { expectRefused(path, "unrecognized TIFF"); }},
+        {"image count (open dialog)",
+         [&] {
+             TImageKitIO io;
+             EXPECT_THROW(io.GetTIFFImageCount(path), EInvalidGraphic);
+         }},
+        {"frames (preview, multi-image view)",
+         [&] {
+             TMemoryStream s(cut);
+             TBitmap b(3, 2);
+             TIOParamsVals record;
+             TMultiFrame frame;
+             EXPECT_THROW(ReadMultiFrame(s, 0, ioTIFF, 0, b, record, frame), EInvalidGraphic);
+         }},
+    };
+    for (const auto& p : paths) {
+        SCOPED_TRACE(p.path);
+        p.read();
     }
 }

@@ -504,36 +504,22 @@ const TBitmap& as24(const TBitmap& bmp, TBitmap& holder)
 }
 
 // Integer area weights of one axis: destination cell i covers [i·s, (i+1)·s) in
-// units of 1/d source pixels, source pixel j covers [j·d, (j+1)·d).
-struct TAreaList {
-    std::vector<int> start;
-    std::vector<int> pixel;
-    std::vector<int64_t> weight;
+// units of 1/d source pixels, source pixel j covers [j·d, (j+1)·d). Cell i takes the
+// pixels First(i) … End(i) − 1, each with a weight above 0; they are computed, not
+// listed, so that a side of millions of pixels costs no table.
+struct TAreaAxis {
+    int64_t d, s;
+    TAreaAxis(int dstSize, int srcSize) : d(dstSize), s(srcSize) {}
+    int First(int i) const { return int(i * s / d); }
+    int End(int i) const { return int(std::min(s, ((i + 1) * s + d - 1) / d)); }
+    int64_t Weight(int i, int j) const { return std::min((i + 1) * s, (j + 1) * d) - std::max(i * s, j * d); }
 };
-
-TAreaList buildArea(int dstSize, int srcSize)
-{
-    TAreaList a;
-    a.start.push_back(0);
-    for (int i = 0; i < dstSize; ++i) {
-        const int64_t lo = int64_t(i) * srcSize, hi = int64_t(i + 1) * srcSize;
-        for (int64_t j = lo / dstSize; j < srcSize && j * dstSize < hi; ++j) {
-            const int64_t o = std::min(hi, (j + 1) * dstSize) - std::max(lo, j * dstSize);
-            if (o > 0) {
-                a.pixel.push_back(int(j));
-                a.weight.push_back(o);
-            }
-        }
-        a.start.push_back(int(a.pixel.size()));
-    }
-    return a;
-}
 
 // 24-bit area averaging along rows into the intermediate (same height).
 void areaHorizontal(const TBitmap& src, TPlane& mid)
 {
     const int sw = src.Width(), dw = mid.width;
-    const TAreaList a = buildArea(dw, sw);
+    const TAreaAxis a(dw, sw);
     const auto srcRows = RowsOf(src);
     ParallelRows(src.Height(), int64_t(std::max(sw, dw)) * src.Height(), [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
@@ -541,9 +527,9 @@ void areaHorizontal(const TBitmap& src, TPlane& mid)
             float* d = mid.Row(y);
             for (int i = 0; i < dw; ++i) {
                 int64_t b = 0, g = 0, r = 0;
-                for (int k = a.start[size_t(i)]; k < a.start[size_t(i) + 1]; ++k) {
-                    const uint8_t* p = s + 3 * a.pixel[size_t(k)];
-                    const int64_t w = a.weight[size_t(k)];
+                for (int k = a.First(i), e = a.End(i); k < e; ++k) {
+                    const uint8_t* p = s + 3 * k;
+                    const int64_t w = a.Weight(i, k);
                     b += w * p[0];
                     g += w * p[1];
                     r += w * p[2];
@@ -559,15 +545,15 @@ void areaHorizontal(const TBitmap& src, TPlane& mid)
 void areaVertical(const TPlane& mid, TBitmap& dst)
 {
     const int sh = mid.height, dh = dst.Height(), n = 3 * dst.Width();
-    const TAreaList a = buildArea(dh, sh);
+    const TAreaAxis a(dh, sh);
     const auto dstRows = RowsOf(dst);
     ParallelRows(dh, int64_t(dst.Width()) * std::max(dh, sh), [&](int y0, int y1) {
         std::vector<int64_t> acc(static_cast<size_t>(n));
         for (int y = y0; y < y1; ++y) {
             std::fill(acc.begin(), acc.end(), 0);
-            for (int k = a.start[size_t(y)]; k < a.start[size_t(y) + 1]; ++k) {
-                const float* s = mid.Row(a.pixel[size_t(k)]);
-                const int64_t w = a.weight[size_t(k)];
+            for (int k = a.First(y), e = a.End(y); k < e; ++k) {
+                const float* s = mid.Row(k);
+                const int64_t w = a.Weight(y, k);
                 for (int x = 0; x < n; ++x)
                     acc[size_t(x)] += w * int64_t(s[x]);
             }
@@ -584,7 +570,7 @@ void areaVertical(const TPlane& mid, TBitmap& dst)
 void areaStretch(const TBitmap& src, TBitmap& dst)
 {
     const int sw = src.Width(), sh = src.Height(), dw = dst.Width(), dh = dst.Height();
-    const TAreaList ax = buildArea(dw, sw), ay = buildArea(dh, sh);
+    const TAreaAxis ax(dw, sw), ay(dh, sh);
     const size_t n = size_t(dw) * 3;
     const int64_t area = int64_t(sw) * sh;
     const auto srcRows = RowsOf(src);
@@ -594,15 +580,14 @@ void areaStretch(const TBitmap& src, TBitmap& dst)
         int cached = -1;
         for (int y = y0; y < y1; ++y) {
             std::fill(acc.begin(), acc.end(), 0);
-            for (int k = ay.start[size_t(y)]; k < ay.start[size_t(y) + 1]; ++k) {
-                const int sy = ay.pixel[size_t(k)];
+            for (int sy = ay.First(y), ey = ay.End(y); sy < ey; ++sy) {
                 if (sy != cached) {
                     const uint8_t* s = srcRows[sy];
                     for (int i = 0; i < dw; ++i) {
                         int64_t b = 0, g = 0, r = 0;
-                        for (int m = ax.start[size_t(i)]; m < ax.start[size_t(i) + 1]; ++m) {
-                            const uint8_t* p = s + 3 * ax.pixel[size_t(m)];
-                            const int64_t w = ax.weight[size_t(m)];
+                        for (int m = ax.First(i), e = ax.End(i); m < e; ++m) {
+                            const uint8_t* p = s + 3 * m;
+                            const int64_t w = ax.Weight(i, m);
                             b += w * p[0];
                             g += w * p[1];
                             r += w * p[2];
@@ -613,7 +598,7 @@ void areaStretch(const TBitmap& src, TBitmap& dst)
                     }
                     cached = sy;
                 }
-                const int64_t w = ay.weight[size_t(k)];
+                const int64_t w = ay.Weight(y, sy);
                 for (size_t x = 0; x < n; ++x)
                     acc[x] += w * rowSum[x];
             }
@@ -649,19 +634,18 @@ int64_t countOnes(const uint8_t* row, int64_t from, int64_t to)
 // The area-weighted white of one 1-bit source row in each destination column. Pixels
 // wholly inside a column all weigh the destination size, so they are counted as a run;
 // only the two at its ends are weighed apart.
-void monoRowWhite(const uint8_t* s, const TAreaList& ax, int64_t fullWeight, std::vector<int64_t>& white)
+void monoRowWhite(const uint8_t* s, const TAreaAxis& ax, int64_t fullWeight, std::vector<int64_t>& white)
 {
     const auto bit = [s](int x) { return (s[x >> 3] >> (7 - (x & 7))) & 1; };
     for (size_t i = 0; i < white.size(); ++i) {
-        const int first = ax.start[i], last = ax.start[i + 1] - 1;
-        if (last < first) {
+        const int x0 = ax.First(int(i)), x1 = ax.End(int(i)) - 1;
+        if (x1 < x0) {
             white[i] = 0;
             continue;
         }
-        const int x0 = ax.pixel[size_t(first)], x1 = ax.pixel[size_t(last)];
-        int64_t w = ax.weight[size_t(first)] * bit(x0);
-        if (last > first)
-            w += ax.weight[size_t(last)] * bit(x1) + fullWeight * countOnes(s, x0 + 1, x1);
+        int64_t w = ax.Weight(int(i), x0) * bit(x0);
+        if (x1 > x0)
+            w += ax.Weight(int(i), x1) * bit(x1) + fullWeight * countOnes(s, x0 + 1, x1);
         white[i] = w;
     }
 }
@@ -673,17 +657,17 @@ template <class Out> void monoAreaSums(const TBitmap& src, int dw, int dh, Out o
 {
     const int sw = src.Width(), sh = src.Height();
     const size_t rowBytes = size_t(sw + 7) / 8;
-    const TAreaList ax = buildArea(dw, sw), ay = buildArea(dh, sh);
+    const TAreaAxis ax(dw, sw), ay(dh, sh);
     std::vector<int64_t> acc(static_cast<size_t>(dw)), white(static_cast<size_t>(dw));
     const uint8_t* summed = nullptr;  // the row `white` holds
     for (int y = 0; y < dh; ++y) {
         std::fill(acc.begin(), acc.end(), 0);
-        for (int k = ay.start[size_t(y)]; k < ay.start[size_t(y) + 1]; ++k) {
-            const uint8_t* row = src.ScanLine(ay.pixel[size_t(k)]);
+        for (int k = ay.First(y), e = ay.End(y); k < e; ++k) {
+            const uint8_t* row = src.ScanLine(k);
             if (!summed || (row != summed && std::memcmp(row, summed, rowBytes) != 0))
                 monoRowWhite(row, ax, dw, white);
             summed = row;
-            const int64_t rowWeight = ay.weight[size_t(k)];
+            const int64_t rowWeight = ay.Weight(y, k);
             for (size_t i = 0; i < acc.size(); ++i)
                 acc[i] += white[i] * rowWeight;
         }

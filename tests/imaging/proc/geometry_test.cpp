@@ -225,7 +225,7 @@ TEST(ResampleFilters, TwoByTwoToFourByFourMirrorsAtTheEdges)
 // outputs at a time and the picture between the passes holds bytes, to the same bits as
 // the reference, on one thread or eight. A side enlarged while the other shrinks far
 // more works the rows first: the reference turned round. A picture of 1 × 4 M pixels
-// made a thumbnail takes no more than twice its own bytes.
+// made a thumbnail takes no more than twice its own bytes, stretched far less.
 TEST(ResampleFilters, ExtremeSidesGiveTheReferenceWithinTheirPictures)
 {
     const struct {
@@ -269,10 +269,18 @@ TEST(ResampleFilters, ExtremeSidesGiveTheReferenceWithinTheirPictures)
     if (!heaptest::Counted())
         return;
     const TBitmap tall = randomImage(1, 4194304, 12);
+    const int64_t bytes = int64_t(tall.BytesPerLine()) * tall.Height();
+    {
+        const heaptest::THeapPeak heap;
+        const TBitmap thumb = ResampledBitmap(tall, 1, 100, rfTriangle);
+        EXPECT_EQ(thumb.Height(), 100);
+        EXPECT_LE(heap.Peak(), 2 * bytes);
+    }
+    // The unfiltered stretch weighs areas without a table along the side.
     const heaptest::THeapPeak heap;
-    const TBitmap thumb = ResampledBitmap(tall, 1, 100, rfTriangle);
-    EXPECT_EQ(thumb.Height(), 100);
-    EXPECT_LE(heap.Peak(), 2 * int64_t(tall.BytesPerLine()) * tall.Height());
+    TBitmap stretched(1, 100, pf24bit);
+    HalftoneStretch(tall, stretched);
+    EXPECT_LE(heap.Peak(), bytes / 4);
 }
 
 TEST(ResampleFilters, ProgressRisesToTheEnd)

@@ -217,7 +217,11 @@ private:
     }
     bool affordArea(const QRectF& r)
     {
-        return charge([&] { budget_.FillRect(target_.transform().mapRect(r)); });
+        // a raster operation takes a slower path than a copy
+        return charge([&] {
+            budget_.FillRect(target_.transform().mapRect(r),
+                             target_.compositionMode() != QPainter::CompositionMode_SourceOver);
+        });
     }
     template <class F> bool charge(F&& f)
     {

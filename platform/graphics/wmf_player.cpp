@@ -346,7 +346,9 @@ private:
               uint32_t rop)
     {
         QRectF target = mapRect(x, y, x + w, y + h);
-        budget_.FillRect(target, dibWord >= count_ && rop == 0x00F00021 && qbrush().style() != Qt::SolidPattern);
+        // patterns and raster operations are drawn through a slower path than copies
+        budget_.FillRect(target, dibWord >= count_ ? rop == 0x00F00021 && qbrush().style() != Qt::SolidPattern
+                                                   : rop == 0x008800C6 || rop == 0x00EE0086 || rop == 0x00660046);
         if (dibWord >= count_) {
             // no bitmap: a pattern operation
             if (rop == 0x00F00021)

@@ -90,7 +90,15 @@ void TMetafileBudget::Stroke(const QPainterPath& path, double penWidth)
     // Joins reach out up to a pen's width from the path; a thin pen touches its width
     // along the path, however large its bounds.
     const double widened = area(path.controlPointRect().adjusted(-w, -w, w, w));
-    const double along = path.length() * (w + 1);
+    // Curves by their control polygons, which are no shorter: measuring a curve of huge
+    // coordinates to a hundredth of a pixel would itself take long.
+    double length = 0;
+    for (int i = 1; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i), before = path.elementAt(i - 1);
+        if (!e.isMoveTo())
+            length += std::hypot(e.x - before.x, e.y - before.y);
+    }
+    const double along = length * (w + 1);
     charge(kOperationUnits + kElementUnits * path.elementCount() + std::min(widened, along) +
            kSpanUnits * spans(path, w, true));
 }

@@ -228,6 +228,28 @@ def all_wmf():
     excludes = [wmf_record(0x0415, (i * 7) % 300 + 2, (i * 13) % 400 + 2, (i * 7) % 300, (i * 13) % 400)
                 for i in range(290)]
     put("wmf", "exclude_flood.wmf", wmf_file(excludes + [wmf_record(0x041B, 300, 400, 0, 0)]))
+    all_wmf_heavy_drawing()
+
+
+def all_wmf_heavy_drawing():
+    """Records of 14 bytes that each cover the whole 4094 x 4094 canvas with a pen 3000
+    units wide, a hatch or a pattern: under 1 KiB (or ten), seconds of drawing."""
+    frame = (0, 0, 4094, 4094)
+    pen = wmf_record(0x02FA, 0, 3000, 0, 0x00FF, 0)
+    hatch = wmf_record(0x02FC, 2, 0x3300, 0x0011, 5)
+    select = [wmf_record(0x012D, 0), wmf_record(0x012D, 1)]
+    ellipse = wmf_record(0x0418, 4094, 4094, 0, 0)
+    put("wmf", "regress-wide-pen-ellipses.wmf", wmf_file([pen, hatch] + select + [ellipse] * 65, frame, 96))
+    put("wmf", "regress-wide-pen-ellipses-10k.wmf", wmf_file([pen, hatch] + select + [ellipse] * 700, frame, 96))
+    rounded = wmf_record(0x061C, 2000, 2000, 4094, 4094, 0, 0)
+    put("wmf", "regress-wide-pen-round-rects.wmf", wmf_file([pen, hatch] + select + [rounded] * 50, frame, 96))
+    # An 8 x 8 1-bit pattern and no pen.
+    dib = struct.pack("<IiiHHIIiiII", 40, 8, 8, 1, 1, 0, 32, 0, 0, 2, 0) + bytes([0, 0, 0, 0, 255, 255, 255, 0])
+    dib += b"".join(bytes([0x55 if y % 2 else 0xAA, 0, 0, 0]) for y in range(8))
+    pattern_brush = struct.pack("<IH", 3 + 2 + len(dib) // 2, 0x0142) + struct.pack("<HH", 5, 0) + dib
+    no_pen = wmf_record(0x02FA, 5, 0, 0, 0, 0)
+    rect = wmf_record(0x041B, 4094, 4094, 0, 0)
+    put("wmf", "regress-pattern-rects.wmf", wmf_file([no_pen, pattern_brush] + select + [rect] * 60, frame, 96))
 
 
 # ---- EMF ----------------------------------------------------------------------------
@@ -236,14 +258,15 @@ def emf_record(kind, payload):
     return struct.pack("<II", kind, 8 + len(payload)) + payload
 
 
-def emf_file(records, description=None, desc_chars=None, desc_offset=None):
+def emf_file(records, description=None, desc_chars=None, desc_offset=None, bounds=(0, 0, 99, 49),
+             frame=(0, 0, 2646, 1323)):
     text = "kandrivel\0".encode("utf-16-le") if description is None else description
     body = b"".join(records) + emf_record(14, struct.pack("<III", 0, 16, 20))
     header_size = 108 + len(text)
     chars = len(text) // 2 if desc_chars is None else desc_chars
     offset = 108 if desc_offset is None else desc_offset
     header = struct.pack("<II4i4iIIIIHHIIIii ii III ii", 1, header_size,
-                         0, 0, 99, 49, 0, 0, 2646, 1323,
+                         *bounds, *frame,
                          0x464D4520, 0x10000, header_size + len(body), len(records) + 2, 4, 0,
                          chars, offset, 0, 1024, 768, 270, 203, 0, 0, 0, 270000, 203000)
     return header + text + body
@@ -260,6 +283,14 @@ def all_emf():
     # Description offset and length pointing at and past the end of the header.
     put("emf", "description_past_end.emf", emf_file(rect, desc_chars=400, desc_offset=112))
     put("emf", "description_offset_at_end.emf", emf_file(rect, desc_chars=1, desc_offset=0xFFFFFFF0))
+    # Ellipses over a 4094 x 4094 canvas with a pen 3000 units wide, in under 1 KiB.
+    wide = [
+        emf_record(38, struct.pack("<IIiiI", 1, 0, 3000, 0, 0x0000FF)),  # CREATEPEN
+        emf_record(37, struct.pack("<I", 1)),
+        emf_record(39, struct.pack("<IIII", 2, 2, 0x113300, 5)),        # hatched brush
+        emf_record(37, struct.pack("<I", 2)),
+    ] + [emf_record(42, struct.pack("<4i", 0, 0, 4093, 4093))] * 32
+    put("emf", "regress-wide-pen-ellipses.emf", emf_file(wide, bounds=(0, 0, 4093, 4093), frame=(0, 0, 108312, 108312)))
 
 
 # ---- stream frames and the option file ------------------------------------------------
@@ -478,6 +509,21 @@ def all_fax_pages():
     put("multi", "tiff-regress-g4-huge-pages-shared-strip.tif", bytes([0]) + shared)
     put("multi", "tiff-regress-g4-huge-pages-own-strips.tif", bytes([0]) + own)
     put("load_save", "tiff-regress-g4-huge-pages-shared-strip.tif", bytes([0]) + shared)
+    # 256 such pages with their own strips: 27 KiB that may hold no more than one page.
+    many = fax_pages(256, True)
+    put("tiff", "regress-g4-256-huge-pages.tif", many)
+    put("multi", "tiff-regress-g4-256-huge-pages.tif", bytes([0]) + many)
+
+
+def all_bmp_long_sides():
+    """RLE8 pictures of 1 x 4194304 pixels and the other way round holding only their
+    end code: 64 bytes whose thumbnail once built weight tables along the long side."""
+    pal = struct.pack("<BBBBBBBB", 0, 0, 0, 0, 255, 255, 255, 0)
+    end = bytes([0, 1])
+    for name, w, h in (("regress-rle8-tall.bmp", 1, 4194304), ("regress-rle8-wide.bmp", 4194304, 1)):
+        data = bmp_file(info_header(w, h, 8, 1, 2, len(end)) + pal + end, len(pal))
+        assert len(data) == 64
+        put("bmp", name, data)
 
 
 def all_multi():
@@ -648,3 +694,4 @@ if __name__ == "__main__":
     all_load_save()
     all_multi()
     all_fax_pages()
+    all_bmp_long_sides()

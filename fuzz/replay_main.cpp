@@ -3,7 +3,7 @@
 //   fuzz_replay READER FILE_OR_FOLDER...
 // Each input also has to keep within the memory and time that a file of its size may
 // take: the peak of live heap bytes is counted exactly through the sanitizer's
-// allocation hooks (deterministic), and the CPU time has a generous limit.
+// allocation hooks (deterministic), and the CPU time is measured.
 
 #include <QDir>
 #include <QFile>
@@ -39,9 +39,8 @@ const TTarget kTargets[] = {
 
 // Every file under 1 KiB stays within 64 MiB; larger ones get as much per KiB.
 constexpr int64_t kBytesPerKiB = heaptest::kSmallFileHeap;
-// The goal is a second in a release build; the sanitized debug build is many times
-// slower and the machine may be busy, so only a runaway trips this.
-constexpr double kCpuSecondsLimit = 30.0;
+// Every file under 1 KiB takes at most a second of CPU time; larger ones as much per KiB.
+constexpr double kCpuSecondsPerKiB = 1.0;
 
 double cpuSeconds()
 {
@@ -95,15 +94,17 @@ int main(int argc, char** argv)
             target->run(data, size_t(bytes.size()));
             const double seconds = cpuSeconds() - t0;
             const int64_t took = heap.Peak();
-            const int64_t allowed = kBytesPerKiB * std::max<int64_t>(1, (bytes.size() + 1023) / 1024);
+            const int64_t kib = std::max<int64_t>(1, (bytes.size() + 1023) / 1024);
+            const int64_t allowed = kBytesPerKiB * kib;
             ++count;
             if (took > allowed) {
                 std::fprintf(stderr, "%s: %lld bytes of heap, more than %lld\n", qPrintable(file), (long long)took,
                              (long long)allowed);
                 ++failures;
             }
-            if (seconds > kCpuSecondsLimit) {
-                std::fprintf(stderr, "%s: %.1f s of CPU time\n", qPrintable(file), seconds);
+            if (seconds > kCpuSecondsPerKiB * double(kib)) {
+                std::fprintf(stderr, "%s: %.2f s of CPU time, more than %.0f\n", qPrintable(file), seconds,
+                             kCpuSecondsPerKiB * double(kib));
                 ++failures;
             }
         }

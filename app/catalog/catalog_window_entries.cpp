@@ -79,17 +79,14 @@ QSize thumbSides(int w, int h)
     return {std::max(1, Round(double(w) * side / h)), side};
 }
 
-// The thumbnail of a 1-bit page is made from a 24-bit copy while that copy stays
-// within what the file may take (64 MiB a KiB, half of it for the copy): real pages
-// keep their thumbnails to the byte. A page that claims more than its bytes could fill,
-// such as a fax page of 16 K × 16 K pixels in a few bytes (768 MiB as 24 bits), is
-// first reduced to grey at the JPEG decode side, from its 1-bit rows.
-void reduceMonoPage(TBitmap& bitmap, int side, int64_t fileBytes)
+// A 1-bit page larger than the decode side is first reduced to grey at that side from
+// its 1-bit rows, as the previews reduce it, never through a 24-bit copy (a fax page of
+// 16 K × 16 K pixels would take 768 MiB as 24 bits): a thumbnail takes no more than the
+// page's own rows and a picture of the decode side.
+void reduceMonoPage(TBitmap& bitmap, int side)
 {
-    constexpr int64_t kCopyBytesPerKiB = int64_t(32) << 20;
     const int w = bitmap.Width(), h = bitmap.Height();
-    if (bitmap.PixelFormat() != pf1bit || std::max(w, h) <= side ||
-        int64_t(w) * h * 3 <= kCopyBytesPerKiB * std::max<int64_t>(1, (fileBytes + 1023) / 1024))
+    if (bitmap.PixelFormat() != pf1bit || std::max(w, h) <= side)
         return;
     const int sw = w >= h ? side : std::max(1, Round(double(w) * side / h));
     const int sh = w >= h ? std::max(1, Round(double(h) * side / w)) : side;
@@ -165,7 +162,7 @@ bool Tkataform::makeThumb(const QString& path, TBitmap& thumb, TCatalogEntry& en
         c->Brush.Color = workKit->Background();
         c->FillRect(TRect(0, 0, ThumbSize, ThumbSize));
     } else {
-        reduceMonoPage(*bmp, kThumbDecodeSide, entry.Size);
+        reduceMonoPage(*bmp, kThumbDecodeSide);
         bmp->SetPixelFormat(pf24bit);
         // The thumbnail's proportions come from the picture's own size, also when it
         // was decoded reduced (the reduced sides are rounded up).

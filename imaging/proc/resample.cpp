@@ -18,6 +18,7 @@
 #include <immintrin.h>
 #endif
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -102,15 +103,15 @@ inline int mirrorIndex(int j, int size)
     return std::clamp(j, 0, size - 1);
 }
 
-// enlargeOnly: the zoom's lists, which always filter at the enlarging width.
-TContributors buildContributors(int dstSize, int srcSize, TResampleFilter filter)
+// The lists of outputs first … last − 1, list 0 being that of `first`.
+TContributors buildContributors(int dstSize, int srcSize, TResampleFilter filter, int first, int last)
 {
     const TResampleFilterEntry& f = ResampleFilterTable[filter];
     const double scale = double(dstSize) / double(srcSize);
     TContributors c;
-    c.start.reserve(size_t(dstSize) + 1);
+    c.start.reserve(size_t(last - first) + 1);
     c.start.push_back(0);
-    for (int i = 0; i < dstSize; ++i) {
+    for (int i = first; i < last; ++i) {
         const double center = i / scale;
         if (scale >= 1.0) {
             const double width = f.Support;
@@ -137,6 +138,18 @@ TContributors buildContributors(int dstSize, int srcSize, TResampleFilter filter
         c.start.push_back(int(c.pixel.size()));
     }
     return c;
+}
+
+// A side shrunk thousands of times (a picture of 1 × 4 194 304 pixels made a thumbnail)
+// has lists as long as the side for every output: they are built and used a part of the
+// outputs at a time, each part's lists within this many entries. The sums are the same.
+constexpr double kMaxPartTaps = double(1 << 18);
+
+int outputsPerPart(int dstSize, int srcSize, TResampleFilter filter)
+{
+    const double scale = double(dstSize) / double(srcSize);
+    const double taps = 2 * ResampleFilterTable[filter].Support / std::min(scale, 1.0) + 3;
+    return int(std::clamp(kMaxPartTaps / taps, 1.0, double(dstSize)));
 }
 
 // Round to nearest, halves to even, for 0 … 255: adding 1.5 · 2^52 leaves no fraction
@@ -197,6 +210,8 @@ struct TPlane {
     TPlane& operator=(const TPlane&) = delete;
     float* Row(int y) { return data.get() + size_t(y) * size_t(width) * 3; }
     const float* Row(int y) const { return data.get() + size_t(y) * size_t(width) * 3; }
+    TRowsOf<float> Rows() { return {data.get(), ptrdiff_t(width) * 3}; }
+    TRowsOf<const float> Rows() const { return {data.get(), ptrdiff_t(width) * 3}; }
 };
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -213,8 +228,9 @@ __attribute__((target("avx"))) inline __m256d addTapAvx(__m256d acc, const uint8
     return _mm256_add_pd(acc, _mm256_mul_pd(_mm256_set1_pd(c.weight[size_t(k)]), p));
 }
 // Adds the taps from k to e and stores the pixel.
+template <class Out>
 __attribute__((target("avx"))) inline void finishPixelAvx(__m256d acc, const uint8_t* row, const TContributors& c,
-                                                          int k, int e, float* d)
+                                                          int k, int e, Out* d)
 {
     for (; k < e; ++k)
         acc = addTapAvx(acc, row, c, k);
@@ -238,7 +254,8 @@ inline int fourLists(const TContributors& c, int i, int k[4], int e[4])
 // row: the source row's bytes with one more after them. Four output pixels are summed
 // side by side, each over its own list in its own order: the same bits as one at a time,
 // without waiting on each addition before the next.
-__attribute__((target("avx"))) void horizontalRowAvx(const uint8_t* row, const TContributors& c, int dw, float* d)
+template <class Out>
+__attribute__((target("avx"))) void horizontalRowAvx(const uint8_t* row, const TContributors& c, int dw, Out* d)
 {
     int i = 0;
     for (; i + 4 <= dw; i += 4) {
@@ -278,9 +295,10 @@ __attribute__((target("avx2,avx512f"))) inline __m512d addTapPairAvx512(__m512d 
     return _mm512_add_pd(acc, _mm512_mul_pd(_mm512_set1_pd(c.weight[size_t(k)]), p));
 }
 
+template <class Out>
 __attribute__((target("avx2,avx512f"))) inline void finishPixelPairAvx512(__m512d acc, const uint8_t* a,
                                                                           const uint8_t* b, const TContributors& c,
-                                                                          int k, int e, float* da, float* db)
+                                                                          int k, int e, Out* da, Out* db)
 {
     for (; k < e; ++k)
         acc = addTapPairAvx512(acc, a, b, c, k);
@@ -293,8 +311,9 @@ __attribute__((target("avx2,avx512f"))) inline void finishPixelPairAvx512(__m512
 }
 
 // a, b: two source rows' bytes, each with one more after them.
-__attribute__((target("avx2,avx512f"))) void
-horizontalRowPairAvx512(const uint8_t* a, const uint8_t* b, const TContributors& c, int dw, float* da, float* db)
+template <class Out>
+__attribute__((target("avx2,avx512f"))) void horizontalRowPairAvx512(const uint8_t* a, const uint8_t* b,
+                                                                     const TContributors& c, int dw, Out* da, Out* db)
 {
     int i = 0;
     for (; i + 4 <= dw; i += 4) {
@@ -330,116 +349,149 @@ __attribute__((target("avx"))) void accumulateRowAvx(double* a, const float* s, 
         a[x] += w * double(s[x]);
 }
 
+// The same for a row of bytes.
+__attribute__((target("avx"))) void accumulateRowAvx(double* a, const uint8_t* s, double w, int n)
+{
+    const __m256d wv = _mm256_set1_pd(w);
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        int32_t bytes;
+        std::memcpy(&bytes, s + x, 4);
+        const __m256d v = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(bytes)));
+        _mm256_storeu_pd(a + x, _mm256_add_pd(_mm256_loadu_pd(a + x), _mm256_mul_pd(wv, v)));
+    }
+    for (; x < n; ++x)
+        a[x] += w * double(s[x]);
+}
+
 const bool kHaveAvx = __builtin_cpu_supports("avx");
 const bool kHaveAvx512 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f");
 #else
 constexpr bool kHaveAvx = false;
 constexpr bool kHaveAvx512 = false;
-inline void horizontalRowAvx(const uint8_t*, const TContributors&, int, float*) {}
-inline void horizontalRowPairAvx512(const uint8_t*, const uint8_t*, const TContributors&, int, float*, float*) {}
+template <class Out> inline void horizontalRowAvx(const uint8_t*, const TContributors&, int, Out*) {}
+template <class Out>
+inline void horizontalRowPairAvx512(const uint8_t*, const uint8_t*, const TContributors&, int, Out*, Out*)
+{}
 inline void accumulateRowAvx(double*, const float*, double, int) {}
+inline void accumulateRowAvx(double*, const uint8_t*, double, int) {}
 #endif
 
-// Rows of src (sw wide) into rows of mid (dw wide) through the column lists. Each
-// channel's sum is w·v added in list order in double precision; the SSE2 path does
-// the same operations two channels at a time, so both paths give the same bits.
-void horizontalPass(const TBitmap& src, TPlane& mid, const TContributors& c, TObject* sender,
-                    const TProgressEvent& progress, double total)
+// The passes' pictures: rows of three channels, bytes or (between the passes) floats.
+template <class T> using TRows = TRowsOf<T>;
+
+// Rows of src (sw × sh) into rows of mid (dw wide) through the column lists, a part of
+// the columns at a time. Each channel's sum is w·v added in list order in double
+// precision; the SSE2 path does the same operations two channels at a time, so both
+// paths give the same bits. Progress runs from `done` by the rows finished.
+template <class Out>
+void horizontalPass(TRows<const uint8_t> srcRows, int sw, int sh, TRows<Out> mid, int dw, TResampleFilter filter,
+                    TObject* sender, const TProgressEvent& progress, double done, double total)
 {
-    const int dw = mid.width, sh = src.Height(), sw = src.Width();
-    const auto srcRows = RowsOf(src);
-    ParallelRows(
-        sh, int64_t(std::max(sw, dw)) * sh,
-        [&](int y0, int y1) {
-            std::vector<float> row(kHaveAvx ? 0 : size_t(sw) * 4 + 4);
-            const size_t rowBytes = size_t(sw) * 3;
-            std::vector<uint8_t> bytes(kHaveAvx ? 2 * (rowBytes + 1) : 0);
-            for (int y = y0; y < y1; ++y) {
-                const uint8_t* s = srcRows[y];
-                float* d = mid.Row(y);
-                if (kHaveAvx512 && y + 1 < y1) {
-                    uint8_t* second = bytes.data() + rowBytes + 1;
-                    std::memcpy(bytes.data(), s, rowBytes);
-                    std::memcpy(second, srcRows[y + 1], rowBytes);
-                    horizontalRowPairAvx512(bytes.data(), second, c, dw, d, mid.Row(y + 1));
-                    ++y;
-                    continue;
-                }
-                if (kHaveAvx) {
-                    // A copy, so that the last pixel's four-byte load stays inside.
-                    std::memcpy(bytes.data(), s, size_t(sw) * 3);
-                    horizontalRowAvx(bytes.data(), c, dw, d);
-                    continue;
-                }
-                for (int x = 0; x < sw; ++x) {
-                    row[4 * size_t(x)] = s[3 * x];
-                    row[4 * size_t(x) + 1] = s[3 * x + 1];
-                    row[4 * size_t(x) + 2] = s[3 * x + 2];
-                    row[4 * size_t(x) + 3] = 0;
-                }
-                for (int i = 0; i < dw; ++i) {
-                    const int e = c.start[size_t(i) + 1];
+    const int part = outputsPerPart(dw, sw, filter);
+    const int parts = (dw + part - 1) / part;
+    for (int p = 0; p < parts; ++p) {
+        const int first = p * part, n = std::min(dw, first + part) - first;
+        const TContributors c = buildContributors(dw, sw, filter, first, first + n);
+        ParallelRows(
+            sh, int64_t(std::max(sw, n)) * sh,
+            [&](int y0, int y1) {
+                std::vector<float> row(kHaveAvx ? 0 : size_t(sw) * 4 + 4);
+                const size_t rowBytes = size_t(sw) * 3;
+                std::vector<uint8_t> bytes(kHaveAvx ? 2 * (rowBytes + 1) : 0);
+                for (int y = y0; y < y1; ++y) {
+                    const uint8_t* s = srcRows[y];
+                    Out* d = mid[y] + 3 * first;
+                    if (kHaveAvx512 && y + 1 < y1) {
+                        uint8_t* second = bytes.data() + rowBytes + 1;
+                        std::memcpy(bytes.data(), s, rowBytes);
+                        std::memcpy(second, srcRows[y + 1], rowBytes);
+                        horizontalRowPairAvx512(bytes.data(), second, c, n, d, mid[y + 1] + 3 * first);
+                        ++y;
+                        continue;
+                    }
+                    if (kHaveAvx) {
+                        // A copy, so that the last pixel's four-byte load stays inside.
+                        std::memcpy(bytes.data(), s, size_t(sw) * 3);
+                        horizontalRowAvx(bytes.data(), c, n, d);
+                        continue;
+                    }
+                    for (int x = 0; x < sw; ++x) {
+                        row[4 * size_t(x)] = s[3 * x];
+                        row[4 * size_t(x) + 1] = s[3 * x + 1];
+                        row[4 * size_t(x) + 2] = s[3 * x + 2];
+                        row[4 * size_t(x) + 3] = 0;
+                    }
+                    for (int i = 0; i < n; ++i) {
+                        const int e = c.start[size_t(i) + 1];
 #ifdef __SSE2__
-                    __m128d bg = _mm_setzero_pd(), r0 = _mm_setzero_pd();
-                    for (int k = c.start[size_t(i)]; k < e; ++k) {
-                        const __m128 p = _mm_loadu_ps(row.data() + 4 * c.pixel[size_t(k)]);
-                        const __m128d w = _mm_set1_pd(c.weight[size_t(k)]);
-                        bg = _mm_add_pd(bg, _mm_mul_pd(w, _mm_cvtps_pd(p)));
-                        r0 = _mm_add_pd(r0, _mm_mul_pd(w, _mm_cvtps_pd(_mm_movehl_ps(p, p))));
-                    }
-                    double out[4];
-                    _mm_storeu_pd(out, bg);
-                    _mm_storeu_pd(out + 2, r0);
-                    const double b = out[0], g = out[1], r = out[2];
+                        __m128d bg = _mm_setzero_pd(), r0 = _mm_setzero_pd();
+                        for (int k = c.start[size_t(i)]; k < e; ++k) {
+                            const __m128 px = _mm_loadu_ps(row.data() + 4 * c.pixel[size_t(k)]);
+                            const __m128d w = _mm_set1_pd(c.weight[size_t(k)]);
+                            bg = _mm_add_pd(bg, _mm_mul_pd(w, _mm_cvtps_pd(px)));
+                            r0 = _mm_add_pd(r0, _mm_mul_pd(w, _mm_cvtps_pd(_mm_movehl_ps(px, px))));
+                        }
+                        double out[4];
+                        _mm_storeu_pd(out, bg);
+                        _mm_storeu_pd(out + 2, r0);
+                        const double b = out[0], g = out[1], r = out[2];
 #else
-                    double b = 0, g = 0, r = 0;
-                    for (int k = c.start[size_t(i)]; k < e; ++k) {
-                        const float* p = row.data() + 4 * c.pixel[size_t(k)];
-                        const double w = c.weight[size_t(k)];
-                        b += w * double(p[0]);
-                        g += w * double(p[1]);
-                        r += w * double(p[2]);
-                    }
+                        double b = 0, g = 0, r = 0;
+                        for (int k = c.start[size_t(i)]; k < e; ++k) {
+                            const float* px = row.data() + 4 * c.pixel[size_t(k)];
+                            const double w = c.weight[size_t(k)];
+                            b += w * double(px[0]);
+                            g += w * double(px[1]);
+                            r += w * double(px[2]);
+                        }
 #endif
-                    d[3 * i] = toByte(b);
-                    d[3 * i + 1] = toByte(g);
-                    d[3 * i + 2] = toByte(r);
+                        d[3 * i] = toByte(b);
+                        d[3 * i + 1] = toByte(g);
+                        d[3 * i + 2] = toByte(r);
+                    }
                 }
-            }
-        },
-        [&](int done) { report(sender, progress, done, total); });
+            },
+            [&](int rows) { report(sender, progress, done + (double(p) * sh + rows) / parts, total); });
+    }
 }
 
-// Columns of mid into dst through the row lists. Worked row by row: every pixel's
-// sum still runs over its list in order, so the result is that of a column walk.
-void verticalPass(const TPlane& mid, TBitmap& dst, const TContributors& c, TObject* sender,
-                  const TProgressEvent& progress, double done, double total)
+// Columns of mid (dw × sh) into the dh rows of dst through the row lists, a part of the
+// rows at a time. Worked row by row: every pixel's sum still runs over its list in
+// order, so the result is that of a column walk.
+template <class In>
+void verticalPass(TRows<const In> mid, int sh, TRows<uint8_t> dstRows, int dw, int dh, TResampleFilter filter,
+                  TObject* sender, const TProgressEvent& progress, double done, double total)
 {
-    const int dh = dst.Height(), n = 3 * dst.Width();
-    const auto dstRows = RowsOf(dst);
-    ParallelRows(
-        dh, int64_t(dst.Width()) * std::max(dh, mid.height),
-        [&](int y0, int y1) {
-            std::vector<double> acc(static_cast<size_t>(n));
-            for (int y = y0; y < y1; ++y) {
-                std::fill(acc.begin(), acc.end(), 0.0);
-                const int e = c.start[size_t(y) + 1];
-                for (int k = c.start[size_t(y)]; k < e; ++k) {
-                    const float* s = mid.Row(c.pixel[size_t(k)]);
-                    const double w = c.weight[size_t(k)];
-                    double* a = acc.data();
-                    if (kHaveAvx)
-                        accumulateRowAvx(a, s, w, n);
-                    else
-                        for (int x = 0; x < n; ++x)
-                            a[x] += w * double(s[x]);
+    const int n = 3 * dw;
+    const int part = outputsPerPart(dh, sh, filter);
+    for (int first = 0; first < dh; first += part) {
+        const int rows = std::min(dh, first + part) - first;
+        const TContributors c = buildContributors(dh, sh, filter, first, first + rows);
+        ParallelRows(
+            rows, int64_t(dw) * std::max(rows, sh),
+            [&](int y0, int y1) {
+                std::vector<double> acc(static_cast<size_t>(n));
+                for (int y = y0; y < y1; ++y) {
+                    std::fill(acc.begin(), acc.end(), 0.0);
+                    const int e = c.start[size_t(y) + 1];
+                    for (int k = c.start[size_t(y)]; k < e; ++k) {
+                        const In* s = mid[c.pixel[size_t(k)]];
+                        const double w = c.weight[size_t(k)];
+                        double* a = acc.data();
+                        if (kHaveAvx)
+                            accumulateRowAvx(a, s, w, n);
+                        else
+                            for (int x = 0; x < n; ++x)
+                                a[x] += w * double(s[x]);
+                    }
+                    uint8_t* d = dstRows[first + y];
+                    for (int x = 0; x < n; ++x)
+                        d[x] = toByte(acc[size_t(x)]);
                 }
-                uint8_t* d = dstRows[y];
-                for (int x = 0; x < n; ++x)
-                    d[x] = toByte(acc[size_t(x)]);
-            }
-        },
-        [&](int rows) { report(sender, progress, done + double(rows) * dst.Width() / dh, total); });
+            },
+            [&](int finished) { report(sender, progress, done + double(first + finished) * dw / dh, total); });
+    }
 }
 
 const TBitmap& as24(const TBitmap& bmp, TBitmap& holder)
@@ -452,36 +504,22 @@ const TBitmap& as24(const TBitmap& bmp, TBitmap& holder)
 }
 
 // Integer area weights of one axis: destination cell i covers [i·s, (i+1)·s) in
-// units of 1/d source pixels, source pixel j covers [j·d, (j+1)·d).
-struct TAreaList {
-    std::vector<int> start;
-    std::vector<int> pixel;
-    std::vector<int64_t> weight;
+// units of 1/d source pixels, source pixel j covers [j·d, (j+1)·d). Cell i takes the
+// pixels First(i) … End(i) − 1, each with a weight above 0; they are computed, not
+// listed, so that a side of millions of pixels costs no table.
+struct TAreaAxis {
+    int64_t d, s;
+    TAreaAxis(int dstSize, int srcSize) : d(dstSize), s(srcSize) {}
+    int First(int i) const { return int(i * s / d); }
+    int End(int i) const { return int(std::min(s, ((i + 1) * s + d - 1) / d)); }
+    int64_t Weight(int i, int j) const { return std::min((i + 1) * s, (j + 1) * d) - std::max(i * s, j * d); }
 };
-
-TAreaList buildArea(int dstSize, int srcSize)
-{
-    TAreaList a;
-    a.start.push_back(0);
-    for (int i = 0; i < dstSize; ++i) {
-        const int64_t lo = int64_t(i) * srcSize, hi = int64_t(i + 1) * srcSize;
-        for (int64_t j = lo / dstSize; j < srcSize && j * dstSize < hi; ++j) {
-            const int64_t o = std::min(hi, (j + 1) * dstSize) - std::max(lo, j * dstSize);
-            if (o > 0) {
-                a.pixel.push_back(int(j));
-                a.weight.push_back(o);
-            }
-        }
-        a.start.push_back(int(a.pixel.size()));
-    }
-    return a;
-}
 
 // 24-bit area averaging along rows into the intermediate (same height).
 void areaHorizontal(const TBitmap& src, TPlane& mid)
 {
     const int sw = src.Width(), dw = mid.width;
-    const TAreaList a = buildArea(dw, sw);
+    const TAreaAxis a(dw, sw);
     const auto srcRows = RowsOf(src);
     ParallelRows(src.Height(), int64_t(std::max(sw, dw)) * src.Height(), [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
@@ -489,9 +527,9 @@ void areaHorizontal(const TBitmap& src, TPlane& mid)
             float* d = mid.Row(y);
             for (int i = 0; i < dw; ++i) {
                 int64_t b = 0, g = 0, r = 0;
-                for (int k = a.start[size_t(i)]; k < a.start[size_t(i) + 1]; ++k) {
-                    const uint8_t* p = s + 3 * a.pixel[size_t(k)];
-                    const int64_t w = a.weight[size_t(k)];
+                for (int k = a.First(i), e = a.End(i); k < e; ++k) {
+                    const uint8_t* p = s + 3 * k;
+                    const int64_t w = a.Weight(i, k);
                     b += w * p[0];
                     g += w * p[1];
                     r += w * p[2];
@@ -507,15 +545,15 @@ void areaHorizontal(const TBitmap& src, TPlane& mid)
 void areaVertical(const TPlane& mid, TBitmap& dst)
 {
     const int sh = mid.height, dh = dst.Height(), n = 3 * dst.Width();
-    const TAreaList a = buildArea(dh, sh);
+    const TAreaAxis a(dh, sh);
     const auto dstRows = RowsOf(dst);
     ParallelRows(dh, int64_t(dst.Width()) * std::max(dh, sh), [&](int y0, int y1) {
         std::vector<int64_t> acc(static_cast<size_t>(n));
         for (int y = y0; y < y1; ++y) {
             std::fill(acc.begin(), acc.end(), 0);
-            for (int k = a.start[size_t(y)]; k < a.start[size_t(y) + 1]; ++k) {
-                const float* s = mid.Row(a.pixel[size_t(k)]);
-                const int64_t w = a.weight[size_t(k)];
+            for (int k = a.First(y), e = a.End(y); k < e; ++k) {
+                const float* s = mid.Row(k);
+                const int64_t w = a.Weight(y, k);
                 for (int x = 0; x < n; ++x)
                     acc[size_t(x)] += w * int64_t(s[x]);
             }
@@ -532,7 +570,7 @@ void areaVertical(const TPlane& mid, TBitmap& dst)
 void areaStretch(const TBitmap& src, TBitmap& dst)
 {
     const int sw = src.Width(), sh = src.Height(), dw = dst.Width(), dh = dst.Height();
-    const TAreaList ax = buildArea(dw, sw), ay = buildArea(dh, sh);
+    const TAreaAxis ax(dw, sw), ay(dh, sh);
     const size_t n = size_t(dw) * 3;
     const int64_t area = int64_t(sw) * sh;
     const auto srcRows = RowsOf(src);
@@ -542,15 +580,14 @@ void areaStretch(const TBitmap& src, TBitmap& dst)
         int cached = -1;
         for (int y = y0; y < y1; ++y) {
             std::fill(acc.begin(), acc.end(), 0);
-            for (int k = ay.start[size_t(y)]; k < ay.start[size_t(y) + 1]; ++k) {
-                const int sy = ay.pixel[size_t(k)];
+            for (int sy = ay.First(y), ey = ay.End(y); sy < ey; ++sy) {
                 if (sy != cached) {
                     const uint8_t* s = srcRows[sy];
                     for (int i = 0; i < dw; ++i) {
                         int64_t b = 0, g = 0, r = 0;
-                        for (int m = ax.start[size_t(i)]; m < ax.start[size_t(i) + 1]; ++m) {
-                            const uint8_t* p = s + 3 * ax.pixel[size_t(m)];
-                            const int64_t w = ax.weight[size_t(m)];
+                        for (int m = ax.First(i), e = ax.End(i); m < e; ++m) {
+                            const uint8_t* p = s + 3 * m;
+                            const int64_t w = ax.Weight(i, m);
                             b += w * p[0];
                             g += w * p[1];
                             r += w * p[2];
@@ -561,7 +598,7 @@ void areaStretch(const TBitmap& src, TBitmap& dst)
                     }
                     cached = sy;
                 }
-                const int64_t w = ay.weight[size_t(k)];
+                const int64_t w = ay.Weight(y, sy);
                 for (size_t x = 0; x < n; ++x)
                     acc[x] += w * rowSum[x];
             }
@@ -597,19 +634,18 @@ int64_t countOnes(const uint8_t* row, int64_t from, int64_t to)
 // The area-weighted white of one 1-bit source row in each destination column. Pixels
 // wholly inside a column all weigh the destination size, so they are counted as a run;
 // only the two at its ends are weighed apart.
-void monoRowWhite(const uint8_t* s, const TAreaList& ax, int64_t fullWeight, std::vector<int64_t>& white)
+void monoRowWhite(const uint8_t* s, const TAreaAxis& ax, int64_t fullWeight, std::vector<int64_t>& white)
 {
     const auto bit = [s](int x) { return (s[x >> 3] >> (7 - (x & 7))) & 1; };
     for (size_t i = 0; i < white.size(); ++i) {
-        const int first = ax.start[i], last = ax.start[i + 1] - 1;
-        if (last < first) {
+        const int x0 = ax.First(int(i)), x1 = ax.End(int(i)) - 1;
+        if (x1 < x0) {
             white[i] = 0;
             continue;
         }
-        const int x0 = ax.pixel[size_t(first)], x1 = ax.pixel[size_t(last)];
-        int64_t w = ax.weight[size_t(first)] * bit(x0);
-        if (last > first)
-            w += ax.weight[size_t(last)] * bit(x1) + fullWeight * countOnes(s, x0 + 1, x1);
+        int64_t w = ax.Weight(int(i), x0) * bit(x0);
+        if (x1 > x0)
+            w += ax.Weight(int(i), x1) * bit(x1) + fullWeight * countOnes(s, x0 + 1, x1);
         white[i] = w;
     }
 }
@@ -621,17 +657,17 @@ template <class Out> void monoAreaSums(const TBitmap& src, int dw, int dh, Out o
 {
     const int sw = src.Width(), sh = src.Height();
     const size_t rowBytes = size_t(sw + 7) / 8;
-    const TAreaList ax = buildArea(dw, sw), ay = buildArea(dh, sh);
+    const TAreaAxis ax(dw, sw), ay(dh, sh);
     std::vector<int64_t> acc(static_cast<size_t>(dw)), white(static_cast<size_t>(dw));
     const uint8_t* summed = nullptr;  // the row `white` holds
     for (int y = 0; y < dh; ++y) {
         std::fill(acc.begin(), acc.end(), 0);
-        for (int k = ay.start[size_t(y)]; k < ay.start[size_t(y) + 1]; ++k) {
-            const uint8_t* row = src.ScanLine(ay.pixel[size_t(k)]);
+        for (int k = ay.First(y), e = ay.End(y); k < e; ++k) {
+            const uint8_t* row = src.ScanLine(k);
             if (!summed || (row != summed && std::memcmp(row, summed, rowBytes) != 0))
                 monoRowWhite(row, ax, dw, white);
             summed = row;
-            const int64_t rowWeight = ay.weight[size_t(k)];
+            const int64_t rowWeight = ay.Weight(y, k);
             for (size_t i = 0; i < acc.size(); ++i)
                 acc[i] += white[i] * rowWeight;
         }
@@ -668,12 +704,36 @@ TBitmap ResampledBitmap(const TBitmap& source, int dw, int dh, TResampleFilter f
     const TBitmap& src = as24(source, holder);
     const int sw = src.Width(), sh = src.Height();
     const double total = dw + sh;
-
-    TPlane work(dw, sh);
-    horizontalPass(src, work, buildContributors(dw, sw, filter), sender, progress, total);
     TBitmap out;
     out.SetImage(NewImage24(dw, dh));
-    verticalPass(work, out, buildContributors(dh, sh, filter), sender, progress, sh, total);
+    const auto srcRows = RowsOf(src);
+    const auto dstRows = RowsOf(out);
+    // The picture between the passes (dw × sh) holds floats while those take no more
+    // than the source and the result, or 16 MiB; else the same values as bytes. Only
+    // where even those would outgrow twice the pictures and 16 MiB (a side enlarged
+    // while the other shrinks much more) do the rows go first, into sw × dh: that
+    // result differs in its rounding.
+    const double pictures = 3.0 * (double(sw) * sh + double(dw) * dh);
+    const double planeBytes = 3.0 * dw * sh;
+    constexpr double kSmallPlane = double(16 << 20);
+    if (planeBytes * sizeof(float) <= std::max(pictures, kSmallPlane)) {
+        TPlane work(dw, sh);
+        horizontalPass(srcRows, sw, sh, work.Rows(), dw, filter, sender, progress, 0, total);
+        verticalPass(std::as_const(work).Rows(), sh, dstRows, dw, dh, filter, sender, progress, sh, total);
+    } else if (planeBytes <= std::max(2 * pictures, kSmallPlane)) {
+        QImage work = NewImage24(dw, sh);
+        const TRowsOf<uint8_t> rows{work.bits(), work.bytesPerLine()};
+        horizontalPass(srcRows, sw, sh, rows, dw, filter, sender, progress, 0, total);
+        verticalPass(TRowsOf<const uint8_t>{rows.base, rows.stride}, sh, dstRows, dw, dh, filter, sender, progress, sh,
+                     total);
+    } else {
+        QImage work = NewImage24(sw, dh);
+        const TRowsOf<uint8_t> rows{work.bits(), work.bytesPerLine()};
+        const double steps = double(sw) + dh;
+        verticalPass(srcRows, sh, rows, sw, dh, filter, sender, progress, 0, steps);
+        horizontalPass(TRowsOf<const uint8_t>{rows.base, rows.stride}, sw, dh, dstRows, dw, filter, sender, progress,
+                       sw, steps);
+    }
     return out;
 }
 
@@ -699,14 +759,14 @@ void ZoomResample(const TBitmap& source, TBitmap& destination, TResampleFilter f
 
     TPlane work(dw, sh);
     if (filtered && dw >= sw)
-        horizontalPass(src, work, buildContributors(dw, sw, filter), sender, progress, total);
+        horizontalPass(RowsOf(src), sw, sh, work.Rows(), dw, filter, sender, progress, 0, total);
     else {
         areaHorizontal(src, work);
         report(sender, progress, sh, total);
     }
     TBitmap out(dw, dh, pf24bit);
     if (filtered && dh >= sh)
-        verticalPass(work, out, buildContributors(dh, sh, filter), sender, progress, sh, total);
+        verticalPass(std::as_const(work).Rows(), sh, RowsOf(out), dw, dh, filter, sender, progress, sh, total);
     else {
         areaVertical(work, out);
         report(sender, progress, total, total);

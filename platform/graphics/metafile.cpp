@@ -5,6 +5,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/reason_text.h"
 #include "platform/core/streams.h"
+#include "platform/graphics/metafile_budget.h"
 #include "platform/graphics/wmf_player.h"
 
 #include <QGuiApplication>
@@ -126,10 +127,14 @@ uint32_t countRecords(const uint8_t* d, size_t n)
 
 // The SVG renderer switches antialiasing on by itself; metafiles are drawn with hard
 // edges (exact colours, as GDI draws them), so its calls are passed on to the real
-// painter through this device, which drops the render hints.
+// painter through this device, which drops the render hints. Each drawing is charged
+// to the budget first; past it nothing more is drawn, and the refusal is raised once
+// the renderer has returned (never through its frames).
 class AliasedEngine : public QPaintEngine {
 public:
-    explicit AliasedEngine(QPainter& target) : QPaintEngine(AllFeatures), target_(target) {}
+    AliasedEngine(QPainter& target, TMetafileBudget& budget)
+        : QPaintEngine(AllFeatures), target_(target), budget_(budget)
+    {}
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
     Type type() const override { return User; }
@@ -161,31 +166,88 @@ public:
         target_.setRenderHint(QPainter::Antialiasing, false);
         target_.setRenderHint(QPainter::SmoothPixmapTransform, false);
     }
-    void drawPath(const QPainterPath& path) override { target_.drawPath(path); }
+    void drawPath(const QPainterPath& path) override
+    {
+        if (afford(path))
+            target_.drawPath(path);
+    }
     void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
     {
+        QPainterPath outline;
+        outline.addPolygon(QPolygonF(QList<QPointF>(points, points + std::max(count, 0))));
+        if (mode != PolylineMode)
+            outline.closeSubpath();
+        if (!afford(outline, mode != PolylineMode))
+            return;
         if (mode == PolylineMode)
             target_.drawPolyline(points, count);
         else
             target_.drawPolygon(points, count, mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
     }
-    void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override { target_.drawPixmap(r, pm, sr); }
+    void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override
+    {
+        if (affordArea(r))
+            target_.drawPixmap(r, pm, sr);
+    }
     void drawImage(const QRectF& r, const QImage& img, const QRectF& sr, Qt::ImageConversionFlags) override
     {
-        target_.drawImage(r, img, sr);
+        if (affordArea(r))
+            target_.drawImage(r, img, sr);
     }
     void setBase(const QTransform& t) { base_ = t; }
+    // The budget's refusal, when a drawing was left out; empty otherwise.
+    const QString& Refusal() const { return refusal_; }
 
 private:
+    // Charges a path filled with the painter's brush and stroked with its pen, on the
+    // target's canvas; false (and nothing more drawn) once the budget is spent.
+    bool afford(const QPainterPath& path, bool filled = true)
+    {
+        return charge([&] {
+            const QTransform t = target_.transform();
+            const QPainterPath onCanvas = t.map(path);
+            const QBrush brush = target_.brush();
+            if (filled && brush.style() != Qt::NoBrush)
+                budget_.Fill(onCanvas, brush.style() != Qt::SolidPattern);
+            const QPen pen = target_.pen();
+            if (pen.style() != Qt::NoPen)
+                budget_.Stroke(onCanvas,
+                               pen.isCosmetic() ? pen.widthF() : pen.widthF() * std::sqrt(std::fabs(t.determinant())));
+        });
+    }
+    bool affordArea(const QRectF& r)
+    {
+        // a raster operation takes a slower path than a copy
+        return charge([&] {
+            budget_.FillRect(target_.transform().mapRect(r),
+                             target_.compositionMode() != QPainter::CompositionMode_SourceOver);
+        });
+    }
+    template <class F> bool charge(F&& f)
+    {
+        if (!refusal_.isEmpty())
+            return false;
+        try {
+            f();
+            return true;
+        } catch (const EInvalidGraphic& e) {
+            refusal_ = e.Message();
+            return false;
+        }
+    }
+
     QPainter& target_;
+    TMetafileBudget& budget_;
     QTransform base_;
+    QString refusal_;
 };
 
 class AliasedDevice : public QPaintDevice {
 public:
-    AliasedDevice(QPainter& target, QSize size) : engine_(target), size_(size) {}
+    AliasedDevice(QPainter& target, TMetafileBudget& budget, QSize size) : engine_(target, budget), size_(size) {}
     QPaintEngine* paintEngine() const override { return &engine_; }
     void setBase(const QTransform& t) { engine_.setBase(t); }
+    const QString& Refusal() const { return engine_.Refusal(); }
 
 protected:
     int metric(PaintDeviceMetric m) const override
@@ -306,13 +368,21 @@ void TMetafile::Draw(QPainter& painter, const TRect& dest) const
     QSvgRenderer renderer(svg);
     if (!renderer.isValid())
         bad("EMF-Bild kann nicht gezeichnet werden", "EMF cannot be rendered");
+    // The budget's canvas is the target's device, where the engine measures each drawing.
+    TMetafileBudget budget(data_.size(),
+                           painter.transform().mapRect(QRectF(dest.Left, dest.Top, dest.Width(), dest.Height())));
+    QString refusal;
     painter.save();
     painter.setClipRect(QRect(dest.Left, dest.Top, dest.Width(), dest.Height()), Qt::IntersectClip);
     {
-        AliasedDevice device(painter, QSize(dest.Width(), dest.Height()));
+        AliasedDevice device(painter, budget, QSize(dest.Width(), dest.Height()));
         device.setBase(QTransform::fromTranslate(dest.Left, dest.Top) * painter.transform());
         QPainter inner(&device);
         renderer.render(&inner, QRectF(0, 0, dest.Width(), dest.Height()));
+        inner.end();
+        refusal = device.Refusal();
     }
     painter.restore();
+    if (!refusal.isEmpty())
+        throw EInvalidGraphic(refusal);
 }

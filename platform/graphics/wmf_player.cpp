@@ -4,6 +4,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/reason_text.h"
+#include "platform/graphics/metafile_budget.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -71,7 +72,8 @@ struct DC {
 class Player {
 public:
     Player(const uint8_t* d, size_t n, const TWmfInfo& info, QPainter& p, const TRect& dest)
-        : d_(d), n_(n), info_(info), p_(p), dest_(dest)
+        : d_(d), n_(n), info_(info), p_(p), dest_(dest),
+          budget_(int64_t(n), QRectF(dest.Left, dest.Top, dest.Width(), dest.Height()))
     {
         if (info.Placeable) {
             dc_.wox = info.BoxLeft;
@@ -96,6 +98,19 @@ public:
         p_.setRenderHint(QPainter::Antialiasing, false);
         p_.setRenderHint(QPainter::TextAntialiasing, false);
         p_.setClipRect(QRect(dest_.Left, dest_.Top, dest_.Width(), dest_.Height()));
+        try {
+            records();
+        } catch (...) {
+            // A refusal halfway leaves the painter as it was given.
+            restoreAll();
+            throw;
+        }
+        restoreAll();
+    }
+
+private:
+    void records()
+    {
         size_t pos = size_t(info_.RecordsOffset) + 18;
         while (n_ - pos >= 6) {
             const uint32_t words = le32(d_ + pos);
@@ -109,6 +124,9 @@ public:
             record(func);
             pos += size_t(words) * 2;
         }
+    }
+    void restoreAll()
+    {
         while (saved_ > 0) {
             p_.restore();
             --saved_;
@@ -116,7 +134,6 @@ public:
         p_.restore();
     }
 
-private:
     // Parameter i (16-bit words) of the current record; callers check count_ first.
     int16_t s(size_t i) const { return int16_t(le16(rec_ + 2 * i)); }
     uint16_t u(size_t i) const { return le16(rec_ + 2 * i); }
@@ -183,7 +200,9 @@ private:
         const QBrush br = qbrush();
         if (br.style() == Qt::NoBrush)
             return;
-        if (dc_.brush.style == 2 && dc_.bkMode == 2)
+        const bool hatched = dc_.brush.style == 2 && dc_.bkMode == 2;
+        budget_.Fill(path, br.style() != Qt::SolidPattern || hatched);
+        if (hatched)
             p_.fillPath(path, dc_.bkColor);
         p_.fillPath(path, br);
     }
@@ -192,6 +211,7 @@ private:
         const QPen pen = qpen();
         if (pen.style() == Qt::NoPen)
             return;
+        budget_.Stroke(path, pen.widthF());
         p_.strokePath(path, pen);
     }
 
@@ -297,6 +317,10 @@ private:
         double dx = h == 6 ? -w / 2 : h == 2 ? -w : 0;
         const int v = dc_.textAlign & 24;
         double dy = v == 24 ? 0 : v == 8 ? -fm.descent() : fm.ascent();
+        const QTransform placed = QTransform::fromTranslate(at.x(), at.y()).rotate(-f.escapement / 10.0);
+        budget_.Text(placed.mapRect(QRectF(dx, dy - fm.ascent(), w, fm.ascent() + fm.descent())), int(str.size()));
+        if (opaqueRect)
+            budget_.FillRect(*opaqueRect);
         p_.save();
         p_.translate(at);
         if (f.escapement)
@@ -322,6 +346,9 @@ private:
               uint32_t rop)
     {
         QRectF target = mapRect(x, y, x + w, y + h);
+        // patterns and raster operations are drawn through a slower path than copies
+        budget_.FillRect(target, dibWord >= count_ ? rop == 0x00F00021 && qbrush().style() != Qt::SolidPattern
+                                                   : rop == 0x008800C6 || rop == 0x00EE0086 || rop == 0x00660046);
         if (dibWord >= count_) {
             // no bitmap: a pattern operation
             if (rop == 0x00F00021)
@@ -700,6 +727,7 @@ private:
     TWmfInfo info_;
     QPainter& p_;
     TRect dest_;
+    TMetafileBudget budget_;
     DC dc_;
     std::vector<DC> stack_;
     std::vector<Object> objects_;

@@ -21,7 +21,8 @@ struct TWmfInfo {
 
 // Checks the headers; raises EInvalidGraphic when the data are not a metafile.
 TWmfInfo ParseWmfHeader(const QByteArray& data);
-// Plays the records, mapping the metafile's window onto dest.
+// Plays the records, mapping the metafile's window onto dest; raises EInvalidGraphic once
+// they ask for more drawing than the data's size allows (TMetafileBudget).
 void PlayWmf(const QByteArray& data, const TWmfInfo& info, QPainter& painter, const TRect& dest);
 
 // A device-independent bitmap block (header, colours, pixels) as ARGB32; rows is the

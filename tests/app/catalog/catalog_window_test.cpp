@@ -1259,3 +1259,63 @@ TEST_F(CatalogWindowTest, HugeFaxPageInAFewBytesMakesItsThumbnailWithinTheSmallF
         for (int x = 0; x < 100; x += 7)
             EXPECT_EQ(thumbPixel(*k, 0, x, y), clWhite) << x << "," << y;
 }
+
+// Small files that claim huge or extremely long pictures make their thumbnails on adding
+// and on updating within what their bytes allow: 256 fax pages of 16 K × 16 K pixels in
+// 27 KiB from the first page's 1-bit rows (32 MiB) and the thumbnail, never a 24-bit
+// copy; a picture of 1 × 4 M pixels (and its twin) in 64 bytes without weight tables
+// along its long side; a metafile asking for more drawing than its size is refused with
+// that reason.
+TEST_F(CatalogWindowTest, HostileFilesKeepTheirThumbnailsWithinBounds)
+{
+    REQUIRE_HEAP_COUNT();
+    SetLanguage(langEnglish);
+    constexpr int64_t kPage = int64_t(16384) * 16384 / 8;
+    const struct {
+        const char* file;  // below fuzz/corpus/
+        int64_t heap;
+        int width, height;  // 0: refused
+    } rows[] = {
+        {"tiff/regress-g4-256-huge-pages.tif", kPage + 4 * heaptest::kMiB, 16384, 16384},
+        {"bmp/regress-rle8-tall.bmp", heaptest::kSmallFileHeap, 1, 4194304},
+        {"bmp/regress-rle8-wide.bmp", heaptest::kSmallFileHeap, 4194304, 1},
+        {"wmf/regress-wide-pen-ellipses.wmf", heaptest::kSmallFileHeap, 0, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.file);
+        const QString path = dir_ + QFileInfo(QLatin1String(r.file)).fileName();
+        ASSERT_TRUE(QFile::copy(SourcePath(QStringLiteral("fuzz/corpus/") + QLatin1String(r.file)), path));
+        Tkataform* k = catalog();
+        messages.clear();
+        {
+            const heaptest::THeapPeak heap;
+            k->AddFiles({path});
+            EXPECT_LE(heap.Peak(), r.heap);
+        }
+        if (r.width == 0) {
+            EXPECT_EQ(k->Count(), 0);
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_TRUE(messages[0].contains(QStringLiteral("asks for more drawing than its")))
+                << messages[0].toStdString();
+            continue;
+        }
+        ASSERT_EQ(k->Count(), 1);
+        EXPECT_EQ(k->Entry(0).Width, r.width);
+        EXPECT_EQ(k->Entry(0).Height, r.height);
+        // Changed on disk: the update makes the thumbnail again, within the same bound.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)), QFileDevice::FileModificationTime));
+        f.close();
+        const QByteArray before = k->Items[0].Text;
+        {
+            const heaptest::THeapPeak heap;
+            k->updateImagesClicked();
+            EXPECT_LE(heap.Peak(), r.heap);
+        }
+        EXPECT_NE(k->Items[0].Text, before);
+        EXPECT_EQ(k->Items[0].Thumb.Width(), 100);
+        EXPECT_TRUE(messages.empty());
+    }
+    SetLanguage(langGerman);
+}

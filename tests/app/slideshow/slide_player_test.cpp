@@ -447,3 +447,28 @@ TEST_F(SlidePlayer, HugeFaxPageInAFewBytesIsShownFittedWithinTheSmallFileBound)
         player.reset();
     }
 }
+
+// Pictures of 1 × 4 M pixels (and the twin) in 64 bytes are shown within the small-file
+// bound, whichever filter is set; a metafile asking for more drawing than its bytes is
+// skipped, within it too.
+TEST_F(SlidePlayer, LongSidesAndHeavyMetafilesStayWithinTheSmallFileBound)
+{
+    REQUIRE_HEAP_COUNT();
+    o.scaling = 1;
+    const QString after = image(QStringLiteral("after.bmp"));
+    for (const char* file :
+         {"bmp/regress-rle8-tall.bmp", "bmp/regress-rle8-wide.bmp", "wmf/regress-wide-pen-ellipses.wmf"}) {
+        const QString path = QDir(dir).filePath(QFileInfo(QLatin1String(file)).fileName());
+        ASSERT_TRUE(QFile::copy(SourcePath(QStringLiteral("fuzz/corpus/") + QLatin1String(file)), path));
+        const bool shown = path.endsWith(QLatin1String(".bmp"));
+        for (const int filter : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << file << ", filter " << filter);
+            o.filter = filter;
+            heaptest::THeapPeak heap;
+            Tdoslide& p = start({path, after});
+            EXPECT_LE(heap.Peak(), heaptest::kSmallFileHeap);
+            EXPECT_EQ(p.Played().value(0), shown ? path : after);
+            player.reset();
+        }
+    }
+}

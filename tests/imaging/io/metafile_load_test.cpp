@@ -4,6 +4,8 @@
 #include "common/test_support.h"
 #include "common/metafile_samples.h"
 #include "imaging/io/image_kit_io.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/reason_text.h"
 #include "platform/graphics/bitmap.h"
 
 #include <QFile>
@@ -116,4 +118,39 @@ TEST(MetafileEmf, LibEmfDrawingLoadsWithExactColours)
         }
     EXPECT_TRUE(red);
     EXPECT_TRUE(blue);
+}
+
+// Opening a metafile that asks for more drawing than its size allows is refused with that
+// reason in the user's language, the picture held before left as it was.
+TEST(MetafileBudget, OpeningRefusesWithTheReasonAndKeepsThePicture)
+{
+    const struct {
+        const char* file;  // below fuzz/corpus/
+        bool german;
+        const char* reason;
+    } rows[] = {
+        {"wmf/regress-wide-pen-ellipses.wmf", false,
+         "The metafile asks for more drawing than its 1002 bytes can describe"},
+        {"wmf/regress-pattern-rects.wmf", true,
+         "Die Metadatei verlangt mehr Zeichenarbeit, als ihre 1008 Bytes beschreiben können"},
+        {"emf/regress-wide-pen-ellipses.emf", false,
+         "The metafile asks for more drawing than its 992 bytes can describe"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.file);
+        SetReasonsInGerman(r.german);
+        TBitmap b(3, 2, pf24bit);
+        b.Canvas()->SetPixel(1, 1, clRed);
+        TImageKitIO io;
+        io.SetAttachedBitmap(&b);
+        try {
+            io.LoadFromFile(SourcePath(QStringLiteral("fuzz/corpus/") + QLatin1String(r.file)));
+            ADD_FAILURE() << "opened";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(r.reason))) << e.Message().toStdString();
+        }
+        EXPECT_EQ(b.Width(), 3);
+        EXPECT_EQ(b.PixelColor(1, 1), clRed);
+    }
+    SetReasonsInGerman(false);
 }

@@ -4,6 +4,7 @@
 #include "platform/core/parallel_for.h"
 
 #include "common/bitmap_memory.h"
+#include "common/heap_peak.h"
 #include "common/test_support.h"
 #include "platform/core/exceptions.h"
 
@@ -218,6 +219,68 @@ TEST(ResampleFilters, TwoByTwoToFourByFourMirrorsAtTheEdges)
         EXPECT_EQ(at(dst, 2, y).g, 101);
         EXPECT_EQ(at(dst, 3, y).g, 101);
     }
+}
+
+// Sides thousands of times longer than their outputs: the lists are made a part of the
+// outputs at a time and the picture between the passes holds bytes, to the same bits as
+// the reference, on one thread or eight. A side enlarged while the other shrinks far
+// more works the rows first: the reference turned round. A picture of 1 × 4 M pixels
+// made a thumbnail takes no more than twice its own bytes, stretched far less.
+TEST(ResampleFilters, ExtremeSidesGiveTheReferenceWithinTheirPictures)
+{
+    const struct {
+        int sw, sh, dw, dh;
+        TResampleFilter filter;
+        bool rowsFirst;
+    } rows[] = {{1, 300000, 1, 5, rfTriangle, false},
+                {300000, 2, 5, 1, rfLanczos3, false},
+                {2, 100000, 200, 2, rfTriangle, true}};
+    auto turned = [](const TBitmap& b) {
+        TBitmap t(b.Height(), b.Width(), pf24bit);
+        for (int y = 0; y < b.Height(); ++y)
+            for (int x = 0; x < b.Width(); ++x)
+                std::memcpy(t.ScanLine(x) + 3 * y, b.ScanLine(y) + 3 * x, 3);
+        return t;
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.sw << "x" << r.sh << " -> " << r.dw << "x" << r.dh);
+        const TBitmap src = randomImage(r.sw, r.sh, 11);
+        TBitmap one, eight;
+        {
+            const TScopedParallelThreads threads(1, 1);
+            one = ResampledBitmap(src, r.dw, r.dh, r.filter);
+        }
+        {
+            const TScopedParallelThreads threads(8, 1);
+            eight = ResampledBitmap(src, r.dw, r.dh, r.filter);
+        }
+        EXPECT_TRUE(samePixels(one, eight));
+        const TBitmap seen = r.rowsFirst ? turned(one) : one;
+        const Planes ref = r.rowsFirst ? refResample(turned(src), r.dh, r.dw, r.filter)
+                                       : refResample(src, r.dw, r.dh, r.filter);
+        int mismatches = 0;
+        for (int y = 0; y < seen.Height(); ++y)
+            for (int x = 0; x < seen.Width(); ++x) {
+                const auto& p = ref[size_t(y)][size_t(x)];
+                mismatches += !(at(seen, x, y) == Px{p[0], p[1], p[2]});
+            }
+        EXPECT_EQ(mismatches, 0);
+    }
+    if (!heaptest::Counted())
+        return;
+    const TBitmap tall = randomImage(1, 4194304, 12);
+    const int64_t bytes = int64_t(tall.BytesPerLine()) * tall.Height();
+    {
+        const heaptest::THeapPeak heap;
+        const TBitmap thumb = ResampledBitmap(tall, 1, 100, rfTriangle);
+        EXPECT_EQ(thumb.Height(), 100);
+        EXPECT_LE(heap.Peak(), 2 * bytes);
+    }
+    // The unfiltered stretch weighs areas without a table along the side.
+    const heaptest::THeapPeak heap;
+    TBitmap stretched(1, 100, pf24bit);
+    HalftoneStretch(tall, stretched);
+    EXPECT_LE(heap.Peak(), bytes / 4);
 }
 
 TEST(ResampleFilters, ProgressRisesToTheEnd)

@@ -225,3 +225,54 @@ TEST(MetafileWmf, CanvasAreaIsBounded)
         }
     }
 }
+
+// Records of a few bytes that cover the whole canvas with a pen thousands of pixels wide,
+// a hatch or a pattern ask for more drawing than their size allows: the file is refused
+// with the reason before the work is done. Ordinary drawings of the same canvas, and a
+// canvas covered a few times over, still draw.
+TEST(MetafileBudget, DrawingWorkFollowsTheFileSize)
+{
+    const struct {
+        const char* file;  // below fuzz/corpus/
+        bool refused;
+    } rows[] = {
+        {"wmf/regress-wide-pen-ellipses.wmf", true},
+        {"wmf/regress-wide-pen-ellipses-10k.wmf", true},
+        {"wmf/regress-wide-pen-round-rects.wmf", true},
+        {"wmf/regress-pattern-rects.wmf", true},
+        {"emf/regress-wide-pen-ellipses.emf", true},
+        {"wmf/shapes.wmf", false},
+        {"wmf/exclude_flood.wmf", false},
+        {"emf/shapes.emf", false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.file);
+        QFile f(QStringLiteral(KANDRIVEL_SOURCE_DIR "/fuzz/corpus/") + QLatin1String(r.file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        if (!r.refused) {
+            EXPECT_NO_THROW(play(bytes));
+            continue;
+        }
+        try {
+            play(bytes);
+            ADD_FAILURE() << "drawn";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("The metafile asks for more drawing than its %1 bytes can describe")
+                                       .arg(bytes.size()));
+        }
+    }
+    // A page of 4000 × 4000 pixels filled twice and twenty boxes of 400 × 400 with a
+    // 50-unit pen: an ordinary picture's work on the largest canvas, drawn whole.
+    WmfWriter w;
+    w.rec(0x02FC, {0, 0x00FF, 0, 0});  // brush 0 red
+    w.rec(0x02FA, {0, 50, 0, 0, 0});   // pen 1 black, 50 wide
+    w.rec(0x012D, {0});
+    w.rec(0x012D, {1});
+    w.rec(0x041B, {4000, 4000, 0, 0});
+    w.rec(0x041B, {3900, 3900, 100, 100});
+    for (int i = 0; i < 20; ++i)
+        w.rec(0x041B, {500 + 150 * i, 600 + 150 * i, 100 + 150 * i, 200 + 150 * i});
+    const QImage img = play(w.build(4000, 4000, 96, 2));
+    EXPECT_EQ(img.pixel(3500, 500), qRgb(255, 0, 0));
+}

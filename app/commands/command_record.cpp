@@ -152,7 +152,8 @@ TRecordCheck CheckRecord(const tautomatitem& item, TRecordSource source)
             }
             break;
         case TArgRule::FileName:
-            if (source == TRecordSource::BatchFile && !usableName(item.FileNameFits() ? item.FileNameBytes() : item.FileName().toUtf8()))
+            if (source == TRecordSource::BatchFile &&
+                !usableName(item.FileNameFits() ? item.FileNameBytes() : item.FileName().toUtf8()))
                 return refusal(c, {});
             break;
         case TArgRule::SaveParams: {

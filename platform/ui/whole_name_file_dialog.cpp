@@ -18,8 +18,9 @@ namespace {
 QPushButton* acceptButton(const QFileDialog& d)
 {
     auto* box = d.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    return box ? box->button(d.acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open)
-               : nullptr;
+    return box
+             ? box->button(d.acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open)
+             : nullptr;
 }
 
 }  // namespace
@@ -58,7 +59,8 @@ void TFileDialog::selectTypedFiles()
         return;
     const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     QItemSelection chosen;
-    if (const QStringList files = typedFiles(); files.size() == 1 && QFileInfo(files.first()).fileName() == edit->text())
+    if (const QStringList files = typedFiles();
+        files.size() == 1 && QFileInfo(files.first()).fileName() == edit->text())
         if (const QModelIndex i = model->index(files.first()); i.isValid() && i.parent() == list->rootIndex())
             chosen.select(i, i);
     list->selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -71,9 +73,8 @@ bool TFileDialog::eventFilter(QObject* watched, QEvent* event)
         const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         const QStringList files = edit && edit->text().contains(QLatin1Char('"')) ? ChosenFiles() : QStringList();
         const bool mustExist = fileMode() == ExistingFile || fileMode() == ExistingFiles;
-        if (!files.isEmpty() && (!mustExist || std::all_of(files.begin(), files.end(), [](const QString& f) {
-                                     return QFileInfo::exists(f);
-                                 }))) {
+        if (!files.isEmpty() && (!mustExist || std::all_of(files.begin(), files.end(),
+                                                           [](const QString& f) { return QFileInfo::exists(f); }))) {
             enabling_ = true;
             button->setEnabled(true);
             enabling_ = false;
@@ -100,7 +101,8 @@ QStringList TFileDialog::typedFiles() const
     if (text.isEmpty())
         return fileMode() == ExistingFile || several ? QStringList() : QStringList{dir.absolutePath()};
     const auto full = [&dir](const QString& name) {
-        if ((name == QLatin1String("~") || name.startsWith(QLatin1String("~/"))) && !QFileInfo::exists(dir.filePath(name)))
+        if ((name == QLatin1String("~") || name.startsWith(QLatin1String("~/"))) &&
+            !QFileInfo::exists(dir.filePath(name)))
             return QDir::homePath() + name.mid(1);
         return dir.filePath(name);
     };
@@ -113,8 +115,8 @@ QStringList TFileDialog::typedFiles() const
         QStringList listed;
         for (qsizetype i = 1; i < tokens.size(); i += 2)
             listed << full(tokens[i]);
-        if (!listed.isEmpty() && std::all_of(listed.begin(), listed.end(),
-                                             [](const QString& f) { return QFileInfo::exists(f); }))
+        if (!listed.isEmpty() &&
+            std::all_of(listed.begin(), listed.end(), [](const QString& f) { return QFileInfo::exists(f); }))
             return listed;
     }
     const QFileInfo info(whole);
@@ -144,9 +146,9 @@ void TFileDialog::accept()
             return;
         }
         if (fileMode() != AnyFile && !info.exists()) {
-            QMessageBox::warning(
-                this, windowTitle(),
-                QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.").arg(info.fileName()));
+            QMessageBox::warning(this, windowTitle(),
+                                 QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.")
+                                     .arg(info.fileName()));
             return;
         }
     }

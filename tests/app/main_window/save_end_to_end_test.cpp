@@ -576,8 +576,8 @@ TEST_F(SaveEndToEnd, NamesWithQuotesAndLineBreaksComeBackWhole)
     EXPECT_EQ(form->History()->Names().mid(0, 3), newestFirst);
     // The recent list's first item opens the newest whole.
     const QList<QAction*> items = form->History()->MenuItem()->actions();
-    const auto first = std::find_if(items.begin(), items.end(),
-                                    [](QAction* a) { return a->text().startsWith(QLatin1String("&1 ")); });
+    const auto first =
+        std::find_if(items.begin(), items.end(), [](QAction* a) { return a->text().startsWith(QLatin1String("&1 ")); });
     ASSERT_NE(first, items.end());
     (*first)->trigger();
     ASSERT_EQ(form->MDIChildCount(), 1);

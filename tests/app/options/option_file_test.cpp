@@ -384,7 +384,9 @@ TEST_F(OptionFile, NamesWithControlCharactersReadBackWhole)
     const struct {
         const char* what;
         QByteArray text;
-    } foreign[] = {{"raw line feed", "/a/new\nline.png"}, {"stray mark", "/a/x\xFFy.png"}, {"mark at the end", "/a/\xFF"}};
+    } foreign[] = {{"raw line feed", "/a/new\nline.png"},
+                   {"stray mark", "/a/x\xFFy.png"},
+                   {"mark at the end", "/a/\xFF"}};
     for (const auto& f : foreign) {
         SCOPED_TRACE(f.what);
         QByteArray data = bytesOf(DefaultOptions(helpDir)).left(OptionFixedSize);

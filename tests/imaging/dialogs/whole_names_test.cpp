@@ -31,7 +31,9 @@ TEST(WholeNames, DialogsReturnTheFileChosenOrTypedWhole)
         {Kind::OpenSeveral, Act::Click, {kQuoted}, {kQuoted}},
         {Kind::OpenSeveral, Act::Type, {kQuoted}, {kQuoted}},
         {Kind::OpenSeveral, Act::Click, {kQuoted, QStringLiteral("b.png")}, {kQuoted, QStringLiteral("b.png")}},
-        {Kind::OpenSeveral, Act::Type, {QStringLiteral("\"b.png\" \"s quoted.png\"")},
+        {Kind::OpenSeveral,
+         Act::Type,
+         {QStringLiteral("\"b.png\" \"s quoted.png\"")},
          {QStringLiteral("b.png"), QStringLiteral("s quoted.png")}},
         {Kind::Open, Act::Click, {QStringLiteral("new\nline.png")}, {QStringLiteral("new\nline.png")}},
         {Kind::OpenSeveral, Act::Click, {QStringLiteral("cr\rname.png")}, {QStringLiteral("cr\rname.png")}},
@@ -44,8 +46,8 @@ TEST(WholeNames, DialogsReturnTheFileChosenOrTypedWhole)
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.names.join(u'|').toStdString());
-        std::unique_ptr<TOpenImageKitDialog> d =
-            r.kind == Kind::Save ? std::make_unique<TSaveImageKitDialog>() : std::make_unique<TOpenImageKitDialog>();
+        std::unique_ptr<TOpenImageKitDialog> d = r.kind == Kind::Save ? std::make_unique<TSaveImageKitDialog>()
+                                                                      : std::make_unique<TOpenImageKitDialog>();
         d->Filter = QStringLiteral("PNG|*.png");
         d->SetInitialDir(dir);
         d->ShowPreview = false;

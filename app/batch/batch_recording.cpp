@@ -114,8 +114,10 @@ void TBatchRunner::stopRecordingClicked()
                                    QStringLiteral("Please enter a name for the record")),
                           name)) {
             if (validRecordName(name)) {
-                SaveRecording(BatchFilePath(name), main_.RecordedBlocks());
-                break;
+                // Cancel at the overwrite question means "not that file": asked again.
+                if (SaveRecording(BatchFilePath(name), main_.RecordedBlocks()))
+                    break;
+                continue;
             }
             LangMessageDlg(QStringLiteral("Ungültiger Name für die Aufnahme: ") + name, mtError, mbOK,
                            QStringLiteral("Invalid name for the record: ") + name);
@@ -131,7 +133,7 @@ void TBatchRunner::stopRecordingClicked()
     UpdateBatchBox();
 }
 
-void TBatchRunner::SaveRecording(const QString& fileName, const std::vector<QByteArray>& list)
+bool TBatchRunner::SaveRecording(const QString& fileName, const std::vector<QByteArray>& list)
 {
     if (QFileInfo::exists(fileName) &&
         LangMessageDlg(QStringLiteral("Achtung, Datei ") + fileName +
@@ -139,8 +141,9 @@ void TBatchRunner::SaveRecording(const QString& fileName, const std::vector<QByt
                        mtWarning, mbOKCancel,
                        QStringLiteral("Warning, file") + fileName +
                            QStringLiteral(" already exists. Do you want to overwrite it?")) != mrOk)
-        return;
+        return false;
     WriteBatchFile(fileName, list);
+    return true;
 }
 
 void TBatchRunner::ClearRecording(std::vector<QByteArray>& list)

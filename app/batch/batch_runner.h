@@ -60,7 +60,8 @@ public:
     void newRecordingClicked();
     void StartRecording();
     void stopRecordingClicked();
-    void SaveRecording(const QString& fileName, const std::vector<QByteArray>& list);
+    // False when the file exists and the user would not overwrite it: nothing written.
+    bool SaveRecording(const QString& fileName, const std::vector<QByteArray>& list);
     void ClearRecording(std::vector<QByteArray>& list);
 
     // The batch dialog, the batch box and the quick starters.

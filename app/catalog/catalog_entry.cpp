@@ -39,7 +39,19 @@ QByteArray TCatalogEntry::Text() const
 
 TCatalogEntry TCatalogEntry::FromText(const QByteArray& text)
 {
-    const QList<QByteArray> fields = text.split(CR);
+    QList<QByteArray> fields = text.split(CR);
+    // The four numbers are the last fields, so a carriage return in the path is the
+    // path's own; a text whose last four fields are not all numbers reads as it always did.
+    QList<QByteArray> last = text.endsWith(CR) ? fields.mid(0, fields.size() - 1) : fields;
+    if (last.size() > 5 && std::all_of(last.end() - 4, last.end(), [](const QByteArray& f) {
+            bool ok = false;
+            f.trimmed().toLongLong(&ok);
+            return ok;
+        })) {
+        const QList<QByteArray> numbers = last.mid(last.size() - 4);
+        last.resize(last.size() - 4);
+        fields = QList<QByteArray>{last.join(CR)} + numbers;
+    }
     TCatalogEntry e;
     e.Path = QString::fromUtf8(fields.value(0));
     e.Time = int32Field(fields, 1);

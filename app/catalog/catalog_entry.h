@@ -17,7 +17,9 @@ struct TCatalogEntry {
 
     // The stored text (UTF-8 bytes).
     QByteArray Text() const;
-    // A text from a file: fields past the path that are absent or not numbers read 0.
+    // A text from a file: the last four fields are the numbers, so the path comes back
+    // whole, carriage returns and all; fields past the path that are absent or not
+    // numbers read 0.
     static TCatalogEntry FromText(const QByteArray& text);
     // The entry of a file that no longer exists: the path and four "0" fields.
     static TCatalogEntry Missing(const QString& path);

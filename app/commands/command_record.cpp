@@ -117,16 +117,21 @@ void FitSaveParamsToWriter(tsaveparams& block, const QString& fileName)
     block.Clamp(SaveCodecForFileName(fileName).MaxDpi);
 }
 
+namespace {
+bool takesFileName(const tautomatitem& item)
+{
+    const TCommandEntry* entry = FindCommand(item.Code());
+    return entry && std::any_of(std::begin(entry->checks), std::end(entry->checks),
+                                [](const TArgCheck& c) { return c.rule == TArgRule::FileName; });
+}
+}  // namespace
+
 bool RecordFitsABatchFile(const tautomatitem& item)
 {
-    if (item.FileNameFits())
-        return true;
-    const TCommandEntry* entry = FindCommand(item.Code());
-    return !entry || std::none_of(std::begin(entry->checks), std::end(entry->checks),
-                                  [](const TArgCheck& c) { return c.rule == TArgRule::FileName; });
+    return !takesFileName(item) || (item.FileNameFits() && usableName(item.FileNameBytes()));
 }
 
-TRecordCheck CheckRecord(const tautomatitem& item)
+TRecordCheck CheckRecord(const tautomatitem& item, TRecordSource source)
 {
     const TCommandEntry* entry = FindCommand(item.Code());
     if (!entry)
@@ -147,7 +152,8 @@ TRecordCheck CheckRecord(const tautomatitem& item)
             }
             break;
         case TArgRule::FileName:
-            if (!usableName(item.FileNameFits() ? item.FileNameBytes() : item.FileName().toUtf8()))
+            if (source == TRecordSource::BatchFile &&
+                !usableName(item.FileNameFits() ? item.FileNameBytes() : item.FileName().toUtf8()))
                 return refusal(c, {});
             break;
         case TArgRule::SaveParams: {

@@ -122,17 +122,20 @@ private:
     QString longName_;
 };
 
-// Checks a record from a batch file before it runs: an empty error text means it may
-// run. Unknown codes pass (they do nothing); sizes and counts beyond what the image
-// operations take, filters above 6 and names that cannot be used are refused.
+// Where a record comes from: a batch file, or the user's command now, whose file name is
+// whatever file the user chose (recording leaves out a step a batch file cannot hold).
+enum class TRecordSource { BatchFile, User };
+// Checks a record before it runs: an empty error text means it may run. Unknown codes
+// pass (they do nothing); sizes and counts beyond what the image operations take,
+// filters above 6 and, in a batch file, names that cannot be used are refused.
 struct TRecordCheck {
     QString german;
     QString english;
     bool ok() const { return german.isEmpty(); }
 };
-TRecordCheck CheckRecord(const tautomatitem& item);
-// False when the record's command takes a file name that the stored layout cannot hold:
-// a batch file cannot take the record.
+TRecordCheck CheckRecord(const tautomatitem& item, TRecordSource source = TRecordSource::BatchFile);
+// False when the record's command takes a file name that a batch file cannot hold (longer
+// than the stored layout, or one its check refuses): a batch file cannot take the record.
 bool RecordFitsABatchFile(const tautomatitem& item);
 // A save the user asks for now stores what the image came with as near as the writer
 // chosen by the name can; only stored records are refused for what no writer holds.

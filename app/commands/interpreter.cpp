@@ -42,20 +42,31 @@ void TCommandInterpreter::Run(QObject* sender, const tautomatitem& item)
         if (RecordFitsABatchFile(a)) {
             host_.RecordedBlocks().push_back(a.ToByteArray());
         } else {
-            // A batch file holds 255 bytes of name: the step is left out of the recording,
-            // never stored cut or empty, and the command itself runs.
+            // A batch file holds 255 bytes of name without control characters: the step is
+            // left out of the recording, never stored cut or changed, and the command itself runs.
             const QString name = a.FileName();
-            LangMessageDlg(QStringLiteral("Der Dateiname ist für die Batch-Aufnahme zu lang (höchstens 255 Bytes); "
-                                          "dieser Schritt wird nicht aufgenommen:\n") +
-                               name,
-                           mtWarning, mbOK,
-                           QStringLiteral("The file name is too long for the batch recording (at most 255 bytes); "
-                                          "this step is not recorded:\n") +
-                               name);
+            if (!a.FileNameFits())
+                LangMessageDlg(QStringLiteral("Der Dateiname ist für die Batch-Aufnahme zu lang (höchstens 255 Bytes); "
+                                              "dieser Schritt wird nicht aufgenommen:\n") +
+                                   name,
+                               mtWarning, mbOK,
+                               QStringLiteral("The file name is too long for the batch recording (at most 255 bytes); "
+                                              "this step is not recorded:\n") +
+                                   name);
+            else
+                LangMessageDlg(QStringLiteral("Der Dateiname enthält ein Steuerzeichen (etwa einen Zeilenumbruch), das "
+                                              "eine Batch-Datei nicht aufnehmen kann; dieser Schritt wird nicht "
+                                              "aufgenommen:\n") +
+                                   name,
+                               mtWarning, mbOK,
+                               QStringLiteral("The file name holds a control character (such as a line break) that a "
+                                              "batch file cannot hold; this step is not recorded:\n") +
+                                   name);
         }
     }
 
-    if (const TRecordCheck check = CheckRecord(a); !check.ok()) {
+    // A replay checked its records as it read them; a name here is the user's own.
+    if (const TRecordCheck check = CheckRecord(a, TRecordSource::User); !check.ok()) {
         LangMessageDlg(check.german, mtError, mbOK, check.english);
         host_.UpdateAvailability(false);
         return;

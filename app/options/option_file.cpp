@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -279,6 +280,61 @@ toptions DefaultOptions(const QString& helpDirectory)
     return o;
 }
 
+namespace {
+
+bool isControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+
+// A string with a control character in it is taken for damage. Those the program holds
+// itself (a file name may hold a line break) are stored as the byte 0xFF, which UTF-8
+// never holds, and the character + 0x40 ('?' for DEL); a file without them reads as ever.
+constexpr char kControlMark = char(0xFF);
+
+QByteArray storedText(const QString& text)
+{
+    QByteArray out;
+    qsizetype run = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isControl(text[i]))
+            continue;
+        out += QStringView(text).mid(run, i - run).toUtf8();
+        if (i < text.size()) {
+            const char16_t c = text[i].unicode();
+            out += kControlMark;
+            out += c == 0x7F ? '?' : char(c + 0x40);
+        }
+        run = i + 1;
+    }
+    return out;
+}
+
+// False for bytes that storedText never gives: not UTF-8, a control character, a stray mark.
+bool textFromStored(const QByteArray& stored, QString& text)
+{
+    QString out;
+    for (qsizetype from = 0;;) {
+        const qsizetype mark = stored.indexOf(kControlMark, from);
+        const QByteArray part = stored.mid(from, mark < 0 ? -1 : mark - from);
+        const QString decoded = QString::fromUtf8(part);
+        if (decoded.toUtf8() != part || std::any_of(decoded.begin(), decoded.end(), isControl))
+            return false;
+        out += decoded;
+        if (mark < 0)
+            break;
+        const char code = mark + 1 < stored.size() ? stored[mark + 1] : '\0';
+        if (code == '?')
+            out += QChar(0x7F);
+        else if (code >= 0x40 && code <= 0x5F)
+            out += QChar(code - 0x40);
+        else
+            return false;
+        from = mark + 2;
+    }
+    text = out;
+    return true;
+}
+
+}  // namespace
+
 bool ReadOptions(toptions& o, TStream& s)
 {
     for (const Block& b : blocks()) {
@@ -286,16 +342,22 @@ bool ReadOptions(toptions& o, TStream& s)
             return false;
         b.read(o, s);
     }
+    bool whole = true;
     for (QString* str : strings(o)) {
-        QString text;
+        QByteArray stored;
         try {
-            ReadStreamString(text, s);
+            ReadStreamBytes(stored, s);
         } catch (const EStreamError&) {
             return false;  // a length beyond the bytes left: this and the rest keep defaults
         }
-        *str = text;
+        // A string that is no text keeps its default.
+        QString text;
+        if (textFromStored(stored, text))
+            *str = text;
+        else
+            whole = false;
     }
-    return s.Remaining() == 0;
+    return whole && s.Remaining() == 0;
 }
 
 void WriteOptions(const toptions& o, TStream& s)
@@ -303,7 +365,7 @@ void WriteOptions(const toptions& o, TStream& s)
     for (const Block& b : blocks())
         b.write(o, s);
     for (QString* str : strings(const_cast<toptions&>(o)))
-        WriteStreamString(*str, s);
+        WriteStreamBytes(storedText(*str), s);
 }
 
 void ClampSlideShowOptions(tslideshowoptions& o)
@@ -341,13 +403,8 @@ bool isBool(uint8_t v) { return v <= 1; }
 template <typename T> bool within(T v, T lo, T hi) { return v >= lo && v <= hi; }
 bool isColor(uint32_t v) { return v <= 0xFFFFFF || within<uint32_t>(v, 0x80000000u, 0x800000FFu); }
 bool isLength(double v) { return std::isfinite(v) && v >= 0 && v <= 1e7; }
-bool isText(const QString& s)
-{
-    for (QChar c : s)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar::ReplacementCharacter)
-            return false;
-    return true;
-}
+// A name in a fixed slot is the UTF-8 the program put there, control characters and all.
+bool isUtf8(const TShortString& s) { return QString::fromUtf8(s.Bytes()).toUtf8() == s.Bytes(); }
 
 bool validNewImage(const tneudialog& d)
 {
@@ -381,7 +438,7 @@ bool validSlideShow(const tslideshowoptions& d)
     return within(d.sound, 0, 2) && within(d.window, 0, 2) && within(d.order, 0, 2) && within(d.scaling, 0, 2) &&
            within(d.listsort, 0, 2) && within(d.source, 0, 1) && within(d.dirsort, 0, 2) && isBool(d.nexttimed) &&
            isBool(d.nextonkey) && isBool(d.hidemouse) && isBool(d.repeat) && isBool(d.subdirs) &&
-           isBool(d.hidetaskbar) && isBool(d.showtext) && isText(d.soundfile.Text()) && isText(d.directory.Text());
+           isBool(d.hidetaskbar) && isBool(d.showtext) && isUtf8(d.soundfile) && isUtf8(d.directory);
 }
 
 bool validSaveParams(const tsaveparams& d)
@@ -398,7 +455,7 @@ bool validFileList(const tverzdialog& d)
     for (uint8_t t : d.types)
         if (!isBool(t))
             return false;
-    return within(d.source, 0, 1) && isBool(d.subdirs) && isText(d.lastfolder) && isText(d.directory);
+    return within(d.source, 0, 1) && isBool(d.subdirs);
 }
 
 bool validWindowRect(const toptions& o)
@@ -481,15 +538,7 @@ bool ResetInvalidOptions(toptions& o, const toptions& d)
     FIELD(rulers, isBool(o.rulers));
     FIELD(statusbar, isBool(o.statusbar));
     FIELD(undodepth, within(o.undodepth, 0, kMaxUndoDepth));
-    for (size_t i = 0; i < o.recent.size(); ++i)
-        FIELD(recent[i], isText(o.recent[i]));
-    FIELD(lastdir, isText(o.lastdir));
-    FIELD(fillpattern, isText(o.fillpattern));
-    FIELD(texttext, isText(o.texttext));
-    FIELD(fontname, isText(o.fontname));
-    FIELD(batchrecord, isText(o.batchrecord));
-    for (size_t i = 0; i < o.quickstart.size(); ++i)
-        FIELD(quickstart[i], isText(o.quickstart[i]));
+    // The strings were checked as they were read.
 #undef FIELD
     return reset;
 }

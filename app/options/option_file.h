@@ -37,7 +37,9 @@ TOptionFileRead readOptionFile(toptions& o, const QString& helpDirectory = QStri
 void writeOptionFile(const toptions& o);
 
 // The same on streams, for the file routines and for tests.
-// False when the stream is cut before the end of the strings or holds more after them.
+// False when the stream is cut before the end of the strings, holds more after them, or
+// holds a string that the writer never gives (that one keeps its default). A control
+// character in a string is written as the byte 0xFF and the character + 0x40.
 bool ReadOptions(toptions& o, TStream& s);  // o holds the defaults on entry
 // Gives every field outside its range the value it has in defaults; true when any was.
 bool ResetInvalidOptions(toptions& o, const toptions& defaults);

@@ -5,9 +5,10 @@
 #include "platform/core/reason_text.h"
 #include "platform/core/streams.h"
 
-void WriteStreamString(const QString& text, TStream& stream)
+void WriteStreamString(const QString& text, TStream& stream) { WriteStreamBytes(text.toUtf8(), stream); }
+
+void WriteStreamBytes(const QByteArray& bytes, TStream& stream)
 {
-    const QByteArray bytes = text.toUtf8();
     stream.WriteI32(static_cast<int32_t>(bytes.size()));
     if (!bytes.isEmpty())
         stream.WriteBuffer(bytes.constData(), bytes.size());
@@ -15,14 +16,20 @@ void WriteStreamString(const QString& text, TStream& stream)
 
 void ReadStreamString(QString& text, TStream& stream)
 {
+    QByteArray bytes;
+    ReadStreamBytes(bytes, stream);
+    text = QString::fromUtf8(bytes);
+}
+
+void ReadStreamBytes(QByteArray& bytes, TStream& stream)
+{
     const int32_t n = stream.ReadI32();
     if (n <= 0) {
-        text.clear();
+        bytes.clear();
         return;
     }
     if (n > stream.Remaining())
         throw EReadError(ReasonText("Lesefehler im Datenstrom", "Stream read error"));
-    QByteArray bytes(n, Qt::Uninitialized);
+    bytes = QByteArray(n, Qt::Uninitialized);
     stream.ReadBuffer(bytes.data(), n);
-    text = QString::fromUtf8(bytes);
 }

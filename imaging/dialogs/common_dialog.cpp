@@ -13,7 +13,7 @@
 
 // ---- the dialog --------------------------------------------------------------------
 
-TIKFileDialog::TIKFileDialog(QWidget* parent) : QFileDialog(parent)
+TIKFileDialog::TIKFileDialog(QWidget* parent) : TFileDialog(parent)
 {
     setOption(QFileDialog::DontUseNativeDialog, true);
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include "imaging/common/types.h"
 #include "platform/core/events.h"
+#include "platform/ui/whole_name_file_dialog.h"
 
 #include <QFileDialog>
 #include <QPointer>
@@ -14,8 +15,9 @@ class TIKCommonDialog;
 
 // The file dialog the components run: Qt's own widget dialog, never the desktop's, so
 // that our panels can join its layout. A confirmation is put to the component after the
-// dialog's own checks (existence, overwrite) and before the dialog closes.
-class TIKFileDialog : public QFileDialog {
+// dialog's own checks (existence, overwrite) and before the dialog closes. The chosen
+// names are Accepted() (or ChosenFiles() while it runs), never split at a quote.
+class TIKFileDialog : public TFileDialog {
     Q_OBJECT
 public:
     explicit TIKFileDialog(QWidget* parent = nullptr);

@@ -103,8 +103,7 @@ void TOpenImageKitDialog::SetInitialDir(const QString& dir) { initialDir_ = Norm
 QString TOpenImageKitDialog::FileName() const
 {
     if (TIKFileDialog* d = Handle()) {
-        const QStringList selected = d->selectedFiles();
-        const QString first = selected.value(0);
+        const QString first = d->ChosenFiles().value(0);
         return first.isEmpty() ? currentPath_ : first;
     }
     return fileName_;
@@ -191,7 +190,7 @@ bool TOpenImageKitDialog::RunSystemDialog(QFileDialog::AcceptMode mode)
     releasePanels();
     if (result == 0)
         return false;
-    Files = dialog.selectedFiles();
+    Files = dialog.Accepted();
     fileName_ = Files.value(0);
     const QString suffix = QFileInfo(fileName_).suffix();
     if (!DefaultExt.isEmpty() && suffix.compare(DefaultExt, Qt::CaseInsensitive) != 0)
@@ -239,7 +238,7 @@ void TOpenImageKitDialog::DialogClosed()
 bool TOpenImageKitDialog::acceptFromDialog()
 {
     if (TIKFileDialog* d = Handle()) {
-        Files = d->selectedFiles();
+        Files = d->Accepted();
         fileName_ = Files.value(0);
     }
     bool accept = false;

@@ -1,9 +1,10 @@
 // The open, save and directory dialogs over QFileDialog.
 #include "platform/ui/file_dialogs.h"
 
+#include "platform/ui/whole_name_file_dialog.h"
+
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 
 std::function<bool(TOpenDialog&)> TOpenDialog::ExecuteHook;
@@ -49,7 +50,7 @@ bool TOpenDialog::Execute()
 
 bool TOpenDialog::runQtDialog()
 {
-    QFileDialog dlg(QApplication::activeWindow(), Title);
+    TFileDialog dlg(QApplication::activeWindow(), Title);
     dlg.setAcceptMode(mode_ == fdSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (mode_ == fdOpen)
         dlg.setFileMode((Options & ofAllowMultiSelect) ? QFileDialog::ExistingFiles
@@ -69,7 +70,7 @@ bool TOpenDialog::runQtDialog()
         dlg.selectFile(FileName);
     if (dlg.exec() != QDialog::Accepted)
         return false;
-    Files = dlg.selectedFiles();
+    Files = dlg.Chosen();
     FileName = Files.isEmpty() ? QString() : Files.first();
     const int index = filters.indexOf(dlg.selectedNameFilter());
     if (index >= 0)

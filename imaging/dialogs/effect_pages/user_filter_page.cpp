@@ -5,9 +5,9 @@
 #include "imaging/dialogs/file_filters.h"
 #include "imaging/proc/user_filter.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/whole_name_file_dialog.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -68,9 +68,13 @@ public:
         const auto ask = [&f](bool save) {
             if (f.AskFilterFile)
                 return f.AskFilterFile(save);
-            const QString filterText = QStringLiteral("Filter (*.flt)");
-            return save ? QFileDialog::getSaveFileName(&f, QStringLiteral("Save filter"), {}, filterText)
-                        : QFileDialog::getOpenFileName(&f, QStringLiteral("Load filter"), {}, filterText);
+            TFileDialog d(&f, save ? QStringLiteral("Save filter") : QStringLiteral("Load filter"));
+            d.setNameFilter(QStringLiteral("Filter (*.flt)"));
+            d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+            d.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+            if (d.exec() != QDialog::Accepted)
+                return QString();
+            return d.Chosen().value(0);
         };
         QObject::connect(f.LoadButton, &QPushButton::clicked, &f, [&f, ask] {
             const QString name = ask(false);

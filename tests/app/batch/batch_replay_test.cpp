@@ -63,30 +63,42 @@ TEST_F(Batch, RecordingThroughTheMenuReplaysToTheSamePixelsAndStoresTheRecords)
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(Batch, StoppingWithoutANameDropsTheRecordingAndAnExistingFileIsKeptOnCancel)
+// Cancel at "overwrite?" means "not that file": the name is asked again, and only
+// cancelling the name question drops the recording.
+TEST_F(Batch, StoppingWithoutANameDropsTheRecordingAndCancelAtOverwriteAsksAgain)
 {
     writeBatch(QStringLiteral("keep"), {cmdGray});
     const QByteArray before = ReadWholeFile(BatchFilePath(QStringLiteral("keep")));
     struct Case {
-        bool nameGiven;
+        QStringList names;  // the answers to the name question; then it is cancelled
         int overwriteAnswer;
-        int expectedRecords;  // in keep.atm afterwards
+        int keepRecords;   // in keep.atm afterwards
+        int otherRecords;  // in other.atm afterwards
+        int asked;         // times the name was asked
     };
-    const Case cases[] = {{false, mrOk, 1}, {true, mrCancel, 1}, {true, mrOk, 2}};
+    const Case cases[] = {{{}, mrOk, 1, 0, 1},
+                          {{QStringLiteral("keep")}, mrCancel, 1, 0, 2},
+                          {{QStringLiteral("keep"), QStringLiteral("other")}, mrCancel, 1, 2, 2},
+                          {{QStringLiteral("keep")}, mrOk, 2, 0, 1}};
     imageWindow(3, 3, RGB(1, 2, 3));
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.names.join(u',').toStdString());
+        QFile::remove(BatchFilePath(QStringLiteral("other")));
         answer = mrOk;
         form->Batch().newRecordingClicked();
         form->Item(QStringLiteral("Negativ1"))->trigger();
         form->Item(QStringLiteral("Negativ1"))->trigger();
         answer = c.overwriteAnswer;
+        int asked = 0;
         SetInputQueryHook([&](const QString&, const QString&, QString& value) {
-            value = QStringLiteral("keep");
-            return c.nameGiven;
+            value = c.names.value(asked);
+            return ++asked <= c.names.size();
         });
         form->Batch().stopRecordingClicked();
+        EXPECT_EQ(asked, c.asked);
         EXPECT_TRUE(form->RecordingList.empty());
-        EXPECT_EQ(ReadWholeFile(BatchFilePath(QStringLiteral("keep"))).size(), c.expectedRecords * tautomatitem::Size);
+        EXPECT_EQ(ReadWholeFile(BatchFilePath(QStringLiteral("keep"))).size(), c.keepRecords * tautomatitem::Size);
+        EXPECT_EQ(QFileInfo(BatchFilePath(QStringLiteral("other"))).size(), c.otherRecords * tautomatitem::Size);
     }
     EXPECT_NE(before, ReadWholeFile(BatchFilePath(QStringLiteral("keep"))));
     // A name that would leave the data directory is asked again.

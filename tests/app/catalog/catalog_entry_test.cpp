@@ -107,3 +107,28 @@ TEST(CatalogEntry, TextRoundTripAndDamagedFields)
         EXPECT_EQ(r.Width, d.width) << d.text.constData();
     }
 }
+
+// The numbers are an entry's last four fields: a path with carriage returns (or what
+// looks like fields) comes back whole, and texts of five fields read as they always did.
+TEST(CatalogEntry, AnyPathComesBackWhole)
+{
+    for (const char* path : {"/a/cr\rname.png", "/a/\r\r.png", "/a/x\r1\r2\r3\r4", "/a/new\nline.png", "\r"}) {
+        TCatalogEntry e;
+        e.Path = QString::fromUtf8(path);
+        e.Time = 77;
+        e.Size = 5;
+        e.Width = 6;
+        e.Height = 8;
+        const TCatalogEntry back = TCatalogEntry::FromText(e.Text());
+        EXPECT_EQ(back.Path, e.Path) << path;
+        EXPECT_EQ(back.Time, 77);
+        EXPECT_EQ(back.Size, 5);
+        EXPECT_EQ(back.Width, 6);
+        EXPECT_EQ(back.Height, 8);
+        EXPECT_EQ(TCatalogEntry::FromText(TCatalogEntry::Missing(e.Path).Text()).Path, e.Path);
+    }
+    // Six fields whose last four are not all numbers: the first is the path, as ever.
+    const TCatalogEntry odd = TCatalogEntry::FromText("/p\r1\r2\r3\r4\rjunk\r");
+    EXPECT_EQ(odd.Path, QStringLiteral("/p"));
+    EXPECT_EQ(odd.Height, 4);
+}

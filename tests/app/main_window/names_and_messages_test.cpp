@@ -134,34 +134,38 @@ TEST_F(NamesAndMessages, LongCyrillicPathOpensAndSaves)
     EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
 }
 
-// A recording stores what fits a batch file: a step whose name does not fit is left out
-// with a clear word, and the command itself still runs; the next step is recorded.
+// A recording stores what fits a batch file: a step whose name does not fit (too long,
+// or with a line break) is left out with a clear word, and the command itself still
+// runs; the next step is recorded.
 TEST_F(NamesAndMessages, RecordingLeavesOutANameABatchFileCannotHold)
 {
     // 中 takes three bytes: 244 in the name, far more in the path.
     const QString longName = dir_ + u'/' + QString(80, QChar(0x4E2D)) + QStringLiteral(".bmp");
+    const QString lineBreak = dir_ + QStringLiteral("/neue\nZeile.bmp");
     const QString shortName = dir_ + QStringLiteral("/kurz.bmp");
     writePicture(longName, RGB(0, 0, 200));
+    writePicture(lineBreak, RGB(0, 0, 100));
     writePicture(shortName, RGB(0, 200, 0));
     form->Recording = true;
     form->RecordingList.clear();
-    for (const uint8_t language : {langGerman, langEnglish}) {
-        SetLanguage(language);
-        messages.clear();
-        Tchild* c = open(longName);
-        ASSERT_NE(c, nullptr);
-        EXPECT_EQ(c->Document().FileName(), longName);
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_TRUE(messages[0].contains(longName));
-        EXPECT_TRUE(messages[0].contains(language == langGerman ? QStringLiteral("nicht aufgenommen")
-                                                                : QStringLiteral("not recorded")))
-            << messages[0].toStdString();
-        // Saving it runs too, and is left out the same way.
-        run(cmdNegative);
-        messages.clear();
-        EXPECT_EQ(form->Files().SaveImage(c), TSaveOutcome::Saved);
-        EXPECT_EQ(messages.size(), 1u);
-    }
+    for (const QString& unheld : {longName, lineBreak})
+        for (const uint8_t language : {langGerman, langEnglish}) {
+            SetLanguage(language);
+            messages.clear();
+            Tchild* c = open(unheld);
+            ASSERT_NE(c, nullptr);
+            EXPECT_EQ(c->Document().FileName(), unheld);
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_TRUE(messages[0].contains(unheld));
+            EXPECT_TRUE(messages[0].contains(language == langGerman ? QStringLiteral("nicht aufgenommen")
+                                                                    : QStringLiteral("not recorded")))
+                << messages[0].toStdString();
+            // Saving it runs too, and is left out the same way.
+            run(cmdNegative);
+            messages.clear();
+            EXPECT_EQ(form->Files().SaveImage(c), TSaveOutcome::Saved);
+            EXPECT_EQ(messages.size(), 1u);
+        }
     messages.clear();
     open(shortName);
     form->Recording = false;

@@ -1,11 +1,14 @@
 // Saving as a user does it: the real main window driven through its menus, buttons and
 // dialogs with mouse and keys, the files on disk checked with an outside reader.
+#include "app/catalog/catalog_entry.h"
 #include "app/catalog/catalog_window.h"
 #include "app/app_test_util.h"
+#include "app/main_window/history_list.h"
 #include "app/options/option_file.h"
 #include "app/text/language.h"
 #include "app/text/translation.h"
 #include "app/util/paths.h"
+#include "platform/core/streams.h"
 #include "platform/ui/application.h"
 #include "imaging/dialogs/dialog_driver.h"
 #include "imaging/dialogs/io_previews_dialog.h"
@@ -526,6 +529,102 @@ TEST_F(SaveEndToEnd, NewCatalogOfThreeFilesAsksForItsNameOnSave)
         k->parentWidget()->close();
         QApplication::processEvents();
     }
+}
+
+// Names with a quote, a line break and a carriage return open, save, save as, go
+// through the recent list and a catalog and come back whole; the next start, with one
+// of them on its command line, opens it and says nothing.
+TEST_F(SaveEndToEnd, NamesWithQuotesAndLineBreaksComeBackWhole)
+{
+    const QString names[] = {QStringLiteral("it\"s quoted.png"), QStringLiteral("new\nline.png"),
+                             QStringLiteral("cr\rname.png")};
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    // Where a name cut at its quote would land.
+    const QString cut = dir_ + QStringLiteral("/s quoted.png");
+    ASSERT_TRUE(picture.save(cut, "PNG"));
+    const QByteArray cutBytes = ReadWholeFile(cut);
+    picture.fill(Qt::blue);
+    QStringList paths;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = dir_ + u'/' + name;
+        paths << path;
+        ASSERT_TRUE(picture.save(path, "PNG"));
+        ASSERT_NO_FATAL_FAILURE(openThroughTheMenu(path));
+        Tchild* c = form->ActiveImageWindow();
+        EXPECT_EQ(c->Document().FileName(), path);
+        form->Item(QStringLiteral("Negativ1"))->trigger();
+        clickMenuItem("Speichern1");
+        QApplication::processEvents();
+        EXPECT_EQ(QImage(path).pixelColor(0, 0), QColor(255, 255, 0));
+        // Pasted: the test's key events type no line break.
+        const QString copy = dir_ + QStringLiteral("/copy ") + name;
+        WhenShown<QFileDialog>([copy](QFileDialog* d) {
+            d->setDirectory(QFileInfo(copy).absolutePath());
+            d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(copy).fileName());
+            ClickAccept(*static_cast<TIKFileDialog*>(d));
+        });
+        acceptParameters();
+        clickMenuItem("Speichernals1");
+        QApplication::processEvents();
+        EXPECT_EQ(c->Document().FileName(), copy);
+        EXPECT_EQ(QImage(copy).pixelColor(0, 0), QColor(255, 255, 0));
+        ASSERT_NO_FATAL_FAILURE(closeActive());
+    }
+    EXPECT_EQ(ReadWholeFile(cut), cutBytes);
+    const QStringList newestFirst{paths[2], paths[1], paths[0]};
+    EXPECT_EQ(form->History()->Names().mid(0, 3), newestFirst);
+    // The recent list's first item opens the newest whole.
+    const QList<QAction*> items = form->History()->MenuItem()->actions();
+    const auto first =
+        std::find_if(items.begin(), items.end(), [](QAction* a) { return a->text().startsWith(QLatin1String("&1 ")); });
+    ASSERT_NE(first, items.end());
+    (*first)->trigger();
+    ASSERT_EQ(form->MDIChildCount(), 1);
+    EXPECT_EQ(form->ActiveImageWindow()->Document().FileName(), paths[2]);
+    ASSERT_NO_FATAL_FAILURE(closeActive());
+
+    // A catalog of the three, saved and opened again.
+    WhenShown<TIKFileDialog>([this, &names](TIKFileDialog* d) {
+        d->setDirectory(dir_);
+        ChooseFilter(*d, 10);  // all image types
+        for (const QString& name : names)
+            ClickEntry(*d, name, name == names[0] ? Qt::NoModifier : Qt::ControlModifier);
+        ClickAccept(*d);
+    });
+    clickMenuItem("NeuenKatalogerstellen1");
+    const auto catalogPaths = [](Tkataform* k) {
+        QStringList in;
+        for (int i = 0; k && i < k->Count(); ++i)
+            in << k->Entry(i).Path;
+        in.sort();
+        return in;
+    };
+    QStringList sorted = paths;
+    sorted.sort();
+    EXPECT_EQ(catalogPaths(qobject_cast<Tkataform*>(form->ActiveMDIChild())), sorted);
+    answerFileDialog(dir_ + QStringLiteral("/odd"));
+    QTest::mouseClick(qobject_cast<Tkataform*>(form->ActiveMDIChild())->saveCatalogButton, Qt::LeftButton);
+    form->ActiveMDIChild()->parentWidget()->close();
+    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(openThroughTheMenu(dir_ + QStringLiteral("/odd.pca")));
+    auto* reopened = qobject_cast<Tkataform*>(form->ActiveMDIChild());
+    EXPECT_EQ(catalogPaths(reopened), sorted);
+    for (int i = 0; reopened && i < reopened->Count(); ++i)
+        EXPECT_NE(reopened->Entry(i).Time, 0);  // found, not missing
+    if (reopened)
+        reopened->Modified = false;  // its automatic update marks it
+
+    // The next start reads its settings without a word and opens the name it is given.
+    form->close();
+    QApplication::processEvents();
+    make({paths[1]});
+    const QStringList recent = form->History()->Names();
+    EXPECT_EQ(recent.value(0), paths[1]);
+    EXPECT_TRUE(recent.contains(paths[0]) && recent.contains(paths[2]));
+    ASSERT_NE(form->ActiveImageWindow(), nullptr);
+    EXPECT_EQ(form->ActiveImageWindow()->Document().FileName(), paths[1]);
 }
 
 // Files a test changes are compared with copies by an outside tool.

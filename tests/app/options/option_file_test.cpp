@@ -357,6 +357,51 @@ TEST_F(OptionFile, ChangedValuesReadBack)
     EXPECT_EQ(bytesOf(r), bytesOf(o));
 }
 
+// Names may hold any character: what the program writes reads back whole and is no
+// damage; a file of another writer with a raw control character in a string still is.
+TEST_F(OptionFile, NamesWithControlCharactersReadBackWhole)
+{
+    toptions o = changedOptions();
+    o.recent[0] = QStringLiteral("/a/new\nline.png");
+    o.recent[1] = QStringLiteral("/a/cr\rname.png");
+    constexpr char16_t controls[] = u"/a/\x01\x1f\x7f\x00 @?_.png";
+    o.recent[2] = QString::fromUtf16(controls, std::size(controls) - 1);
+    o.lastdir = QStringLiteral("/a/tab\there/");
+    o.fillpattern = QString(QChar::ReplacementCharacter) + QStringLiteral(".bmp");
+    o.slideshow.directory.Assign(QStringLiteral("/dias/neue\nZeile"));
+    writeOptionFile(o);
+    const QByteArray stored = ReadWholeFile(OptionFileName());
+    toptions r;
+    EXPECT_FALSE(readOptionFile(r, helpDir).damaged);
+    o.katfontname = r.katfontname;
+    o.autodialog = r.autodialog;
+    EXPECT_TRUE(r == o);
+    EXPECT_EQ(r.recent[2].size(), 15);
+    // A name without one is stored as it always was.
+    EXPECT_TRUE(stored.contains(o.recent[3].toUtf8()));
+    EXPECT_FALSE(stored.contains("new\nline"));
+
+    const struct {
+        const char* what;
+        QByteArray text;
+    } foreign[] = {{"raw line feed", "/a/new\nline.png"},
+                   {"stray mark", "/a/x\xFFy.png"},
+                   {"mark at the end", "/a/\xFF"}};
+    for (const auto& f : foreign) {
+        SCOPED_TRACE(f.what);
+        QByteArray data = bytesOf(DefaultOptions(helpDir)).left(OptionFixedSize);
+        for (int i = 0; i < OptionStringCount; ++i) {
+            const QByteArray text = i == 0 ? f.text : QByteArray();
+            Image len(4);
+            len.i32(0, int32_t(text.size()));
+            data += len.b + text;
+        }
+        writeFile(data);
+        EXPECT_TRUE(readOptionFile(r, helpDir).damaged);
+        EXPECT_TRUE(r.recent[0].isEmpty());
+    }
+}
+
 TEST_F(OptionFile, BatchBlockAndCatalogFontTakeDefaultsWithAFile)
 {
     toptions o = DefaultOptions(helpDir);

@@ -547,6 +547,28 @@ TEST_F(SaveEndToEnd, ColourPaintedBeyondTheFilesDepthIsSaved)
     }
 }
 
+// A picture of one colour held at one bit comes back in its colour from every 1-bit
+// writer (a fax page too), not as a black-and-white dither.
+TEST_F(SaveEndToEnd, OneColourPictureAtOneBitKeepsItsColour)
+{
+    const struct {
+        int width, height;
+        TColor colour;
+    } pictures[] = {{40, 30, RGB(200, 0, 0)}, {1, 1, RGB(0, 0, 255)}};
+    for (const auto& p : pictures) {
+        for (const char* name : {"white.bmp", "white.png", "white.pcx", "white.tif"}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(p.width).toStdString());
+            const QString path = dir_ + u'/' + QLatin1String(name);
+            python(QStringLiteral("im = Image.new('1', (int(sys.argv[2]), int(sys.argv[3])), 1)\n"
+                                  "im.save(sys.argv[1], **({'compression': 'group4'} if 'tif' in sys.argv[1] else {}))\n"),
+                   path, {QString::number(p.width), QString::number(p.height)});
+            // The whole picture filled with the colour.
+            const QPoint corner(p.width - 1, p.height - 1);
+            EXPECT_EQ(paintAndSave(path, true, 5, p.colour, corner, corner), 1);
+        }
+    }
+}
+
 // A description longer than the remembered block's slot is kept whole by both saves.
 TEST_F(SaveEndToEnd, LongTiffDescriptionIsSavedWhole)
 {

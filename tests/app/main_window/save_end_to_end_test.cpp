@@ -529,11 +529,10 @@ TEST_F(SaveEndToEnd, ColourPaintedBeyondTheFilesDepthIsSaved)
     const struct {
         const char* name;
         int colours;
-        int bits;  // read back
+        int bits;                 // read back
         const char* compression;  // as tiffinfo names it
-    } cases[] = {{"basn3p01.png", 2, 8, nullptr},  {"two.bmp", 2, 4, nullptr}, {"sixteen.bmp", 16, 8, nullptr},
-                 {"two.pcx", 2, 4, nullptr},       {"sixteen.pcx", 16, 8, nullptr},
-                 {"fax.tif", 2, 4, "PackBits"}};
+    } cases[] = {{"basn3p01.png", 2, 8, nullptr}, {"two.bmp", 2, 4, nullptr},      {"sixteen.bmp", 16, 8, nullptr},
+                 {"two.pcx", 2, 4, nullptr},      {"sixteen.pcx", 16, 8, nullptr}, {"fax.tif", 2, 4, "PackBits"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir_ + u'/' + QLatin1String(c.name);
@@ -559,8 +558,9 @@ TEST_F(SaveEndToEnd, OneColourPictureAtOneBitKeepsItsColour)
         for (const char* name : {"white.bmp", "white.png", "white.pcx", "white.tif"}) {
             SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(p.width).toStdString());
             const QString path = dir_ + u'/' + QLatin1String(name);
-            python(QStringLiteral("im = Image.new('1', (int(sys.argv[2]), int(sys.argv[3])), 1)\n"
-                                  "im.save(sys.argv[1], **({'compression': 'group4'} if 'tif' in sys.argv[1] else {}))\n"),
+            python(QStringLiteral(
+                       "im = Image.new('1', (int(sys.argv[2]), int(sys.argv[3])), 1)\n"
+                       "im.save(sys.argv[1], **({'compression': 'group4'} if 'tif' in sys.argv[1] else {}))\n"),
                    path, {QString::number(p.width), QString::number(p.height)});
             // The whole picture filled with the colour.
             const QPoint corner(p.width - 1, p.height - 1);

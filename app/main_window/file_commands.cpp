@@ -12,6 +12,7 @@
 #include "controls/combos/kit_combos.h"
 #include "imaging/dialogs/save_dialog.h"
 #include "imaging/io/codec_table.h"
+#include "imaging/io/save_depth.h"
 #include "imaging/kit/image_kit.h"
 #include "imaging/proc/image_kit_proc.h"
 #include "platform/ui/application.h"
@@ -145,6 +146,10 @@ TSaveOutcome TFileCommands::SaveImage(Tchild* image, QString* error)
     tsaveparams block;
     TSaveOutcome outcome = TSaveOutcome::Failed;
     try {
+        // The depth the image came with is kept while the picture still fits it; a colour
+        // painted beyond it takes the least depth that keeps every colour.
+        if (const TBitmap* bitmap = image->imageKit->Bitmap())
+            FitSaveDepth(*bitmap, SaveCodecForFileName(name), image->Document().SaveParams());
         form_.onChild(image, [&] { form_.saveparams(block); });
     } catch (const std::exception& e) {
         saveFailed(e, error);

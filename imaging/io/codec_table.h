@@ -54,6 +54,16 @@ struct TCodec {
     bool TagAfterAbort = false;
     // The largest resolution, in dots per inch, that the writer's file can hold.
     int MaxDpi = INT32_MAX;
+    // The depths, in bits per pixel, the writer gives a picture, rising and ending with
+    // 0: up to 8 a palette of that many bits, 24 true colour. None for a writer that takes
+    // no depth from the parameters.
+    uint8_t Depths[9] = {};
+    // The depth the writer gives a picture for these parameters: one of Depths, or above
+    // 8 for a form that keeps every colour.
+    int (*WrittenDepth)(const TIOParamsVals& params) = nullptr;
+    // What else the parameters need to write one of Depths, once bits per sample and
+    // samples per pixel ask for it (nullptr: nothing).
+    void (*AskDepth)(TIOParamsVals& params, int depth) = nullptr;
 
     // The format parameter dialog's page of the format (TIOPreviewsPage; 0: none).
     int ParamPage = 0;

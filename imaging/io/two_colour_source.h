@@ -8,5 +8,5 @@ struct TPaletteEntry;
 
 // A 1-bit bitmap is written as it is, black and white (nullptr is returned). Any other
 // is reduced to its two colours when it has no more (returned in zero and one, the
-// darker first), else dithered to black and white.
+// darker first; one colour comes with white), else dithered to black and white.
 std::unique_ptr<TBitmap> TwoColourPixels(const TBitmap& bitmap, TPaletteEntry& zero, TPaletteEntry& one);

@@ -129,8 +129,17 @@ std::unique_ptr<TBitmap> ReduceToTwoColors(const TBitmap& bitmap, TPaletteEntry&
             }
         }
     }
-    if (seen != 2)
+    if (seen == 0 || seen > 2)
         return nullptr;
+    // One colour is kept as two, itself and white, every pixel the first (white alone:
+    // black and white, every pixel white): readers take two equal entries for black and white.
+    if (seen == 1) {
+        colors[1] = 0xFFFFFF;
+        if (colors[0] == 0xFFFFFF) {
+            colors[0] = 0;
+            InvertBits(mono.get());
+        }
+    }
     auto entry = [](uint32_t c) { return TPaletteEntry{uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)}; };
     auto grey = [](uint32_t c) { return Round(((c >> 16 & 255) * 30 + (c >> 8 & 255) * 59 + (c & 255) * 11) / 100.0); };
     first = entry(colors[0]);

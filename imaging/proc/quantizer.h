@@ -96,8 +96,8 @@ void MonochromeTo24Bit(const TBitmap& source, TBitmap& destination, TObject* sen
 // Expands a 1-bit bitmap in place; other formats are left alone.
 void ConvertTo24Bit(TBitmap& bitmap, TObject* sender = nullptr, const TProgressEvent& progress = {});
 
-// A 1-bit copy of a 24-bit bitmap holding exactly two colours (bit 0 the darker one,
-// returned in first), else null.
+// A 1-bit copy of a 24-bit bitmap holding one or two colours (bit 0 the darker one,
+// returned in first; one colour c comes as c and white), else null.
 std::unique_ptr<TBitmap> ReduceToTwoColors(const TBitmap& bitmap, TPaletteEntry& first, TPaletteEntry& second);
 
 // Entry with the least sum of absolute channel differences; the first of equals.

@@ -48,6 +48,8 @@ int ReadGIFFrame(TStream& stream, const TGifFrames& frames, int index, TBitmap& 
 
 // Writes the bitmap as a one-frame GIF of 2^BitsPerSample colours.
 void WriteGIFStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TProgressRec& progress);
+// The bits of the palette the writer uses for these parameters: 1 to 8.
+int GifWrittenDepth(const TIOParamsVals& params);
 void WriteGIFFile(const QString& fileName, TBitmap& bitmap, TIOParamsVals& params, TProgressRec& progress);
 
 // Rebuilds the file without frame `index` (and the control extension before it); the

@@ -74,6 +74,9 @@ Indexed toPalette(const TBitmap& bitmap, int colors)
 
 }  // namespace
 
+// Code sizes above 8 bits do not exist in GIF.
+int GifWrittenDepth(const TIOParamsVals& params) { return std::clamp(int(params.BitsPerSample), 1, 8); }
+
 void WriteGIFStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TProgressRec& progress)
 {
     progress.Report(0);
@@ -87,8 +90,7 @@ void WriteGIFStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPr
     const int64_t screenW = std::max<int64_t>(w, int64_t(left) + w), screenH = std::max<int64_t>(h, int64_t(top) + h);
     if (screenW > 65535 || screenH > 65535)
         throw EInvalidGraphic(ReasonText("GIF-Bild ist zu groß", "GIF image is too large"));
-    // Code sizes above 8 bits do not exist in GIF.
-    const int bits = std::clamp(int(params.BitsPerSample), 1, 8);
+    const int bits = GifWrittenDepth(params);
     const int colors = 1 << bits;
     Indexed px = bits == 1 ? toMonochrome(bitmap) : toPalette(bitmap, colors);
     px.palette.resize(size_t(colors));

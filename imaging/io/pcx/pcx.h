@@ -28,6 +28,8 @@ void ReadPCXStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPro
 // (1, 4, 8 or 24; any other depth is written as 24), run-length coded unless
 // PcxCompression is 0.
 void WritePCXStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TProgressRec& progress);
+// The depth in bits the writer uses for these parameters: 1, 4, 8 or 24.
+int PcxWrittenDepth(const TIOParamsVals& params);
 
 // Run-length codes one plane line of `count` bytes into out (room for 2 × count + 1
 // bytes) and returns the bytes written. An odd count is followed by a 0 byte so that

@@ -73,7 +73,9 @@ const TBitmap& as24Bit(const TBitmap& bitmap, TBitmap& holder)
     return holder;
 }
 
-int writerDepth(const TIOParamsVals& params)
+}  // namespace
+
+int PcxWrittenDepth(const TIOParamsVals& params)
 {
     if (params.BitsPerSample == 1)
         return 1;
@@ -81,8 +83,6 @@ int writerDepth(const TIOParamsVals& params)
     const int64_t depth = int64_t(params.BitsPerSample) * params.SamplesPerPixel;
     return depth == 4 || depth == 8 ? int(depth) : 24;
 }
-
-}  // namespace
 
 int EncodePCXLine(const uint8_t* bytes, int count, uint8_t* out)
 {
@@ -123,7 +123,7 @@ Layout checkedLayout(const TBitmap& bitmap, const TIOParamsVals& params)
     Layout l;
     l.width = bitmap.Width();
     l.height = bitmap.Height();
-    l.depth = writerDepth(params);
+    l.depth = PcxWrittenDepth(params);
     l.samples = l.depth == 1 ? (l.width + 7) / 8 : l.depth == 4 ? (l.width + 1) / 2 : l.width;
     l.bpl = (l.samples + 1) & ~1;
     if (l.width > 0x10000 || l.height > 0x10000 || l.bpl > 0xFFFF)

@@ -22,3 +22,5 @@ void ReadPNGStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPro
 // Encodes the bitmap: BitsPerSample 1 gives 1-bit grey, else SamplesPerPixel 1 a
 // 256-entry palette and anything else 8-bit RGB. The bitmap is not changed.
 void WritePNGStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TProgressRec& progress);
+// The depth in bits the writer uses for these parameters: 1, 8 (a palette) or 24.
+int PngWrittenDepth(const TIOParamsVals& params);

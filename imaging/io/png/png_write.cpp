@@ -110,6 +110,11 @@ png_uint_32 dpiToPpm(int dpi, int screen)
 
 }  // namespace
 
+int PngWrittenDepth(const TIOParamsVals& params)
+{
+    return params.BitsPerSample == 1 ? 1 : params.SamplesPerPixel == 1 ? 8 : 24;
+}
+
 void WritePNGStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TProgressRec& progress)
 {
     if (bitmap.Empty())
@@ -124,7 +129,8 @@ void WritePNGStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPr
         temp->SetPixelFormat(pf24bit);
         source = temp.get();
     }
-    const bool oneBit = params.BitsPerSample == 1;
+    const int depth = PngWrittenDepth(params);
+    const bool oneBit = depth == 1;
     // The two colours of a 1-bit file: black and white are written grey, any other pair
     // as a palette of the two.
     TPaletteEntry two[2];
@@ -173,7 +179,7 @@ void WritePNGStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPr
         for (int i = 0; i < 2; ++i)
             plan->palette[i] = png_color{two[i].Red, two[i].Green, two[i].Blue};
         plan->background.index = png_byte(NearestPaletteIndex(two, 2, TPaletteEntry{back.b, back.g, back.r}));
-    } else if (params.SamplesPerPixel == 1) {
+    } else if (depth == 8) {
         plan->bitDepth = 8;
         plan->colorType = PNG_COLOR_TYPE_PALETTE;
         TPaletteEntry entries[256];

@@ -50,3 +50,6 @@ int ReplaceTIFFPage(TStream& old, TStream& out, int index, TBitmap& bitmap, TPro
 // only for black and white, LZW only with a coder, JPEG never; the others fall back to
 // 0, uncompressed.
 int TiffWrittenCompression(const TIOParamsVals& params);
+// The depth in bits the writer uses for these parameters: 1, 4, 8 (a palette), 24, or
+// 32 for CMYK.
+int TiffWrittenDepth(const TIOParamsVals& params);

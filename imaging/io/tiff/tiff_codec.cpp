@@ -2,6 +2,7 @@
 
 #include "imaging/io/codec_table.h"
 #include "imaging/io/tiff/tiff.h"
+#include "imaging/io/tiff/tiff_codes.h"
 
 namespace {
 
@@ -13,6 +14,18 @@ QString tiffSuffix(const TIOParamsVals& p)
 }
 
 void writeTiff(TStream& s, TBitmap& b, TIOParamsVals& p, TProgressRec& r) { WriteTIFFStream(s, false, b, r, p); }
+
+// Deeper than one bit the parameters say what is written: a palette or RGB. A fax coding
+// holds one bit only; such a page is run-length coded instead, which keeps every colour
+// and which every reader knows.
+void tiffAskDepth(TIOParamsVals& p, int depth)
+{
+    if (depth == 1)
+        return;
+    p.TiffPhotometric = uint8_t(depth <= 8 ? tpPalette : tpRgb);
+    if (p.TiffCompression >= tcpCcittRle && p.TiffCompression <= tcpGroup4)
+        p.TiffCompression = tcpPackBits;
+}
 
 }  // namespace
 
@@ -26,6 +39,9 @@ constexpr TCodec kTiffCodec = {.FileType = ioTIFF,
                                .Write = writeTiff,
                                .StreamTag = "TIFF",
                                .TagAfterAbort = true,
+                               .Depths = {1, 4, 8, 24},
+                               .WrittenDepth = TiffWrittenDepth,
+                               .AskDepth = tiffAskDepth,
                                .ParamPage = iopgTIFF,
                                .SaveFilterIndex = 4,
                                .SaveFilter = "TIFF Bitmap (TIF)|*.tif",

@@ -497,6 +497,12 @@ int TiffWrittenCompression(const TIOParamsVals& params)
     }
 }
 
+int TiffWrittenDepth(const TIOParamsVals& params)
+{
+    const Layout l = chooseLayout(params);
+    return l.samples * l.bits;
+}
+
 int WriteTIFFStream(TStream& stream, bool insert, TBitmap& bitmap, TProgressRec& progress, TIOParamsVals& params)
 {
     if (bitmap.Empty())

@@ -12,6 +12,7 @@
 #include "platform/ui/application.h"
 #include "imaging/dialogs/dialog_driver.h"
 #include "imaging/dialogs/io_previews_dialog.h"
+#include "imaging/io/image_kit_io.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -250,6 +251,37 @@ protected:
         return colours.join(u' ').toStdString();
     }
 
+    // Opens the file (turned 24-bit when asked), drags a drawing tool of one colour over
+    // it from one pixel to another and saves it with "Speichern": the file must come back
+    // as the screen shows it. The bits per pixel the reader found in the saved file.
+    int paintAndSave(const QString& path, bool to24Bits, int tool, TColor colour, QPoint from, QPoint to)
+    {
+        EXPECT_NO_FATAL_FAILURE(openThroughTheMenu(path));
+        if (form->MDIChildCount() != 1)
+            return 0;
+        if (to24Bits)
+            form->Item(QStringLiteral("N16MillionenFarben772161"))->trigger();
+        TImageKit* view = form->ActiveImageWindow()->imageKit;
+        form->Drawing().SelectTool(tool);
+        form->Drawing().SetPenColor(colour);
+        form->Drawing().SetFillColor(colour);
+        form->options.fillstyle = 0;
+        QTest::mousePress(view, Qt::LeftButton, {}, view->ClientOrigin() + from);
+        QTest::mouseMove(view, view->ClientOrigin() + to);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, view->ClientOrigin() + to);
+        EXPECT_EQ(view->Bitmap()->PixelColor(from.x(), from.y()), colour);
+        clickMenuItem("Speichern1");
+        EXPECT_FALSE(form->ActiveImageWindow()->Modified());
+        TBitmap saved;
+        TImageKitIO io;
+        io.SetAttachedBitmap(&saved);
+        io.LoadFromFile(path);
+        const auto rgb = [](const TBitmap& b) { return b.Image().convertToFormat(QImage::Format_RGB32); };
+        EXPECT_TRUE(rgb(saved) == rgb(*view->Bitmap()));
+        EXPECT_NO_FATAL_FAILURE(closeActive());
+        return io.Params().BitsPerSample * io.Params().SamplesPerPixel;
+    }
+
     QString dir_;
     std::vector<QString> errors;
 };
@@ -462,6 +494,83 @@ TEST_F(SaveEndToEnd, FewColourPicturesKeepTheirColours)
     EXPECT_FALSE(form->ActiveImageWindow()->Modified());
     EXPECT_EQ(histogram(twoColours), blueAndYellow);
     ASSERT_NO_FATAL_FAILURE(closeActive());
+}
+
+// A colour painted on a picture of few colours comes back from a plain Save as the
+// screen shows it: the file's depth is kept while the picture fits it, else the least
+// depth of the format that keeps every colour is written. A fax page that needs more than
+// one bit loses its fax coding for run-length coding.
+TEST_F(SaveEndToEnd, ColourPaintedBeyondTheFilesDepthIsSaved)
+{
+    const QString suite = QStringLiteral("/usr/share/go-1.19/src/image/png/testdata/pngsuite/basn3p01.png");
+    REQUIRE_TOOLS("convert", "ppmtopcx", "tiffinfo", suite);
+    // Palette files of two and of sixteen colours, none of them red.
+    const auto made = [this, suite](const QString& path, int colours) {
+        const QString ppm = path + QStringLiteral(".ppm");
+        python(QStringLiteral("n = int(sys.argv[2])\n"
+                              "c = [(34, 102, 255), (238, 255, 34)] if n == 2 else "
+                              "[(i * 16, 255 - i * 13, (i * 71) % 256) for i in range(16)]\n"
+                              "im = Image.new('RGB', (40, 24))\n"
+                              "im.putdata([c[(x // 5 + 8 * (y // 6)) % n] for y in range(24) for x in range(40)])\n"
+                              "im.save(sys.argv[1])\n"),
+               ppm, {QString::number(colours)});
+        QByteArray coded;
+        if (path.endsWith(QLatin1String(".bmp"))) {
+            EXPECT_EQ(RunTool(QStringLiteral("convert"), {ppm, QStringLiteral("-type"), QStringLiteral("Palette"),
+                                                          QStringLiteral("BMP3:") + path}),
+                      0);
+        } else if (path.endsWith(QLatin1String(".pcx"))) {
+            EXPECT_EQ(RunTool(QStringLiteral("ppmtopcx"), {ppm}, &coded), 0);
+            WriteBytes(path, coded);
+        } else if (path.endsWith(QLatin1String(".png"))) {
+            QFile::copy(suite, path);
+        } else {
+            python(QStringLiteral("im = Image.new('1', (64, 40), 1)\nim.paste(0, (4, 20, 60, 24))\n"
+                                  "im.save(sys.argv[1], compression='group4')\n"),
+                   path);
+        }
+    };
+    const struct {
+        const char* name;
+        int colours;
+        int bits;                 // read back
+        const char* compression;  // as tiffinfo names it
+    } cases[] = {{"basn3p01.png", 2, 8, nullptr}, {"two.bmp", 2, 4, nullptr},      {"sixteen.bmp", 16, 8, nullptr},
+                 {"two.pcx", 2, 4, nullptr},      {"sixteen.pcx", 16, 8, nullptr}, {"fax.tif", 2, 4, "PackBits"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir_ + u'/' + QLatin1String(c.name);
+        made(path, c.colours);
+        // A black-and-white page takes colour only once it is 24-bit.
+        EXPECT_EQ(paintAndSave(path, c.compression != nullptr, 2, RGB(255, 0, 0), {6, 4}, {17, 13}), c.bits);
+        QByteArray info;
+        if (c.compression && RunTool(QStringLiteral("tiffinfo"), {path}, &info) == 0) {
+            EXPECT_TRUE(info.contains("Compression Scheme: " + QByteArray(c.compression))) << info.toStdString();
+        }
+    }
+}
+
+// A picture of one colour held at one bit comes back in its colour from every 1-bit
+// writer (a fax page too), not as a black-and-white dither.
+TEST_F(SaveEndToEnd, OneColourPictureAtOneBitKeepsItsColour)
+{
+    const struct {
+        int width, height;
+        TColor colour;
+    } pictures[] = {{40, 30, RGB(200, 0, 0)}, {1, 1, RGB(0, 0, 255)}};
+    for (const auto& p : pictures) {
+        for (const char* name : {"white.bmp", "white.png", "white.pcx", "white.tif"}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(p.width).toStdString());
+            const QString path = dir_ + u'/' + QLatin1String(name);
+            python(QStringLiteral(
+                       "im = Image.new('1', (int(sys.argv[2]), int(sys.argv[3])), 1)\n"
+                       "im.save(sys.argv[1], **({'compression': 'group4'} if 'tif' in sys.argv[1] else {}))\n"),
+                   path, {QString::number(p.width), QString::number(p.height)});
+            // The whole picture filled with the colour.
+            const QPoint corner(p.width - 1, p.height - 1);
+            EXPECT_EQ(paintAndSave(path, true, 5, p.colour, corner, corner), 1);
+        }
+    }
 }
 
 // A description longer than the remembered block's slot is kept whole by both saves.

@@ -472,10 +472,23 @@ TEST(TwoColors, DarkerColourGetsBitZero)
     EXPECT_TRUE(bit(*mono, 3, 0));
 }
 
-TEST(TwoColors, OneOrThreeColoursGiveNothing)
+TEST(TwoColors, OneColourComesWithWhiteThreeGiveNothing)
 {
     TPaletteEntry a, b;
-    EXPECT_FALSE(ReduceToTwoColors(filled(5, 5, {1, 2, 3}), a, b));
+    // One colour: itself at bit 0 beside white; white alone is black and white, all set.
+    const struct {
+        Rgb colour;
+        TPaletteEntry first;
+        bool bits;
+    } ones[] = {{{200, 0, 0}, {0, 0, 200}, false}, {{0, 0, 0}, {0, 0, 0}, false}, {{255, 255, 255}, {0, 0, 0}, true}};
+    for (const auto& one : ones) {
+        auto mono = ReduceToTwoColors(filled(9, 2, one.colour), a, b);
+        ASSERT_TRUE(mono);
+        EXPECT_EQ(a, one.first);
+        EXPECT_EQ(b, (TPaletteEntry{255, 255, 255}));
+        for (int x = 0; x < 9; ++x)
+            EXPECT_EQ(bit(*mono, x, 1), one.bits) << x;
+    }
     EXPECT_FALSE(ReduceToTwoColors(rowOf({{0, 0, 0}, {255, 255, 255}, {9, 9, 9}}), a, b));
     TBitmap late = filled(6, 6, {0, 0, 0});
     setPixel(late, 0, 3, {255, 255, 255});

@@ -133,6 +133,7 @@ void SwapRedBlueStreaming(const uint8_t* s, uint8_t* d, int n)
     const int head = std::min(n, int((uintptr_t(16) - (reinterpret_cast<uintptr_t>(d) & 15)) * 11 % 16));
     swapScalar(s, d, 0, head);
     const int done = head + swapAvx2<true>(s + 3 * head, d + 3 * head, n - head);
-    _mm_sfence();
     SwapRedBlue(s + 3 * done, d + 3 * done, n - done);
 }
+
+void StreamedRowsDone() { _mm_sfence(); }

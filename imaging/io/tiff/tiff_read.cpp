@@ -254,21 +254,25 @@ private:
     size_t first_ = 0, end_ = 0;  // strips [first_, end_) are in the buffer
 };
 
-// The file's bytes from a read-ahead buffer of kBlock bytes (or of the least a caller
-// needs at once, when more), read again where a piece asked for is not all in it: small
-// strips or rows one behind the other cost no read each, and a large strip is walked
-// through the cache instead of being read whole into memory. Bytes are handed out as
-// read (bit order reversed for a least significant first fill order); nothing changes
-// them in the buffer afterwards, so strips may share bytes.
+// The file's bytes up to `limit` (the end of the page's strips) from a read-ahead buffer
+// of kBlock bytes (or of the least a caller needs at once, when more), read again where
+// a piece asked for is not all in it: small strips or rows one behind the other cost no
+// read each, and a large strip is walked through the cache instead of being read whole
+// into memory. Bytes are handed out as read (bit order reversed for a least significant
+// first fill order); nothing changes them in the buffer afterwards, so strips may share
+// bytes.
 class FileWindow {
 public:
-    FileWindow(const TTiffFile& file, bool lsbFirst, int64_t least = 0)
-        : file_(file), lsbFirst_(lsbFirst), block_(std::max(kBlock, least))
+    FileWindow(const TTiffFile& file, int64_t limit, bool lsbFirst, int64_t least = 0)
+        : file_(file),
+          limit_(std::min(limit, file.Size)),
+          lsbFirst_(lsbFirst),
+          block_(std::max<int64_t>(1, std::min(std::max(kBlock, least), limit_)))
     {}
 
     // Points *p at the file's bytes from `from` on and returns how many of them up to
-    // `to` (at most the file's size) are there: all, or at least the block; 0 when they
-    // cannot be read.
+    // `to` (at most the limit) are there: all, or at least the block; 0 when they cannot
+    // be read.
     int64_t Get(int64_t from, int64_t to, const uint8_t** p)
     {
         const int64_t wanted = std::min(to - from, block_);
@@ -276,7 +280,7 @@ public:
             if (!buffer_)
                 buffer_ = std::make_unique_for_overwrite<uint8_t[]>(size_t(block_));
             size_ = 0;
-            int64_t n = std::min(block_, file_.Size - from);
+            int64_t n = std::min(block_, limit_ - from);
             // Failing that, what is wanted alone, so that what can be read still is.
             if (n > 0 && !file_.ReadAt(from, buffer_.get(), n))
                 n = wanted > 0 && file_.ReadAt(from, buffer_.get(), wanted) ? wanted : 0;
@@ -296,6 +300,7 @@ private:
     static constexpr int64_t kBlock = int64_t(256) << 10;
 
     const TTiffFile& file_;
+    const int64_t limit_;
     const bool lsbFirst_;
     const int64_t block_;
     std::unique_ptr<uint8_t[]> buffer_;
@@ -325,14 +330,10 @@ void putRgbRow(const Image& im, const uint8_t* s, uint8_t* d)
         SwapRedBlue(s, d, im.width);
 }
 
-void convertRow(const Image& im, uint8_t* s, uint8_t* d)
+// A row's samples into the bitmap row d.
+void putRow(const Image& im, const uint8_t* s, uint8_t* d)
 {
     const int w = im.width;
-    if (im.predictor == tprHorizontal && im.bits == 8) {
-        const int spp = im.samples;
-        for (int i = spp; i < w * spp; ++i)
-            s[i] = uint8_t(s[i] + s[i - spp]);
-    }
     switch (im.kind) {
     case kMono: {
         const int n = (w + 7) / 8;
@@ -378,6 +379,17 @@ void convertRow(const Image& im, uint8_t* s, uint8_t* d)
     }
 }
 
+// A decoded row into the bitmap row d; the predictor is undone in s itself.
+void convertRow(const Image& im, uint8_t* s, uint8_t* d)
+{
+    if (im.predictor == tprHorizontal && im.bits == 8) {
+        const int spp = im.samples;
+        for (int i = spp; i < im.width * spp; ++i)
+            s[i] = uint8_t(s[i] + s[i - spp]);
+    }
+    putRow(im, s, d);
+}
+
 // Rows that did not come out whole are left white.
 void whitenRows(QImage& out, int from, int to)
 {
@@ -400,6 +412,7 @@ struct Strips {
     int planes = 1;
     std::vector<uint32_t> offsets;
     std::vector<int64_t> have;
+    int64_t end = 0;  // the end of the strip that ends last
 };
 
 // The strips of one plane in turn: strip(index, first row, rows) converts the rows it
@@ -418,14 +431,18 @@ template <class F> void eachStrip(const Image& im, const Strips& st, QImage& out
     whitenRows(out, done, im.height);
 }
 
-// Uncompressed RGB rows, converted from the file window into the bitmap: rows that
-// follow each other in the file come with one read, so that small strips cost no read
-// each and large ones are converted while in the cache. Progress, stopping and white
-// rows as for the other strips.
-void readPlainRgbRows(const TTiffFile& f, const Image& im, const Strips& st, QImage& out, TProgressRec& progress)
+// Uncompressed rows of one plane, converted from the file window into the bitmap: rows
+// that follow each other in the file come with one read, so that small strips cost no
+// read each and large ones are converted while in the cache, in one pass over the
+// bitmap. Progress, stopping and white rows as for the other strips.
+void readPlainRows(const TTiffFile& f, const Image& im, const Strips& st, QImage& out, TProgressRec& progress)
 {
     const int64_t rowBytes = im.planeRowBytes;
-    FileWindow window(f, false, rowBytes);
+    FileWindow window(f, st.end, im.lsbFirst, rowBytes);
+    // The predictor changes the row: that is done in the bitmap (RGB) or in a copy, not
+    // in the window.
+    const bool predicted = im.predictor == tprHorizontal;
+    std::vector<uint8_t> row(predicted && im.kind != kRgb ? size_t(rowBytes) : 0);
     eachStrip(im, st, out, progress, [&](int64_t strip, int y, int rows) {
         if (strip >= int64_t(st.offsets.size()))
             return 0;
@@ -437,12 +454,12 @@ void readPlainRgbRows(const TTiffFile& f, const Image& im, const Strips& st, QIm
             if (window.Get(at, at + rowBytes, &p) < rowBytes)
                 return r;  // unreadable: the rest of the strip stays white
             uint8_t* d = out.scanLine(y + r);
-            // The predictor changes the row: that is done in the bitmap, not in the window.
-            if (im.predictor == tprHorizontal) {
-                std::memcpy(d, p, size_t(rowBytes));
-                convertRow(im, d, d);
+            if (predicted) {
+                uint8_t* s = im.kind == kRgb ? d : row.data();
+                std::memcpy(s, p, size_t(rowBytes));
+                convertRow(im, s, d);
             } else {
-                putRgbRow(im, p, d);
+                putRow(im, p, d);
             }
             reportRow(progress);
         }
@@ -623,6 +640,8 @@ Strips locateStrips(const TTiffFile& f, const TTiffIfd& ifd, const Image& im)
             st.have[i] = std::min(st.have[i], std::min<int64_t>(rps, im.height - first) * im.planeRowBytes);
         }
     }
+    for (size_t i = 0; i < st.offsets.size(); ++i)
+        st.end = std::max(st.end, st.offsets[i] + st.have[i]);
     const int64_t total = coveredBytes(st.offsets, st.have);
     // PackBits gives at most 128 bytes for 2, so packed data are held to the same share
     // of what they could unpack to; fax data to that of the fewest bits its rows take.
@@ -721,7 +740,7 @@ void readStripRows(const TTiffFile& f, const Image& im, const Strips& st, QImage
 // converted into the bitmap while it is still in the cache.
 void readPackedRows(const TTiffFile& f, const Image& im, const Strips& st, QImage& out, TProgressRec& progress)
 {
-    FileWindow window(f, im.lsbFirst);
+    FileWindow window(f, st.end, im.lsbFirst);
     const bool direct = im.kind == kMono;
     std::vector<uint8_t> row(direct ? 0 : size_t(im.planeRowBytes));
     const int64_t rowBytes = im.planeRowBytes;
@@ -754,19 +773,21 @@ void readPackedRows(const TTiffFile& f, const Image& im, const Strips& st, QImag
     });
 }
 
-// The rows: uncompressed RGB rows of one plane straight into the bitmap, PackBits rows
-// of one plane a row at a time, all other forms strip by strip. Rows that do not come
-// out whole are left white.
+// The rows: uncompressed and PackBits rows of one plane a row at a time through the
+// file window, all other forms strip by strip. Rows that do not come out whole are left
+// white.
 void readRows(const TTiffFile& f, const Image& im, const Strips& st, QImage& out, TProgressRec& progress)
 {
     progress.val = 0;
     progress.per1 = 100.0 / im.height;
-    if (st.planes == 1 && im.kind == kRgb && im.compression == tcNone && !im.lsbFirst)
-        readPlainRgbRows(f, im, st, out, progress);
+    if (st.planes == 1 && im.compression == tcNone)
+        readPlainRows(f, im, st, out, progress);
     else if (st.planes == 1 && im.compression == tcPackBits)
         readPackedRows(f, im, st, out, progress);
     else
         readStripRows(f, im, st, out, progress);
+    if (im.streamRows)
+        StreamedRowsDone();
 }
 
 // The tags beside the pixels.

@@ -343,30 +343,47 @@ void putRow(const Image& im, const uint8_t* s, uint8_t* d)
             invertBytes(d, n);
         break;
     }
-    case kPal1:
+    // What each form asks of its rows is settled before the loops: the bitmap's bytes
+    // could be the record's, as far as the compiler knows, and would be read again for
+    // every pixel.
+    case kPal1: {
+        const int flip = int(im.fax);
         for (int x = 0; x < w; ++x)
-            putPal(d + 3 * x, im.pal[((s[x >> 3] >> (7 - (x & 7))) & 1) ^ int(im.fax)]);
+            putPal(d + 3 * x, im.pal[((s[x >> 3] >> (7 - (x & 7))) & 1) ^ flip]);
         break;
+    }
     case kPalette:
+        if (im.bits == 4) {
+            for (int x = 0; x < w; ++x)
+                putPal(d + 3 * x, im.pal[(x & 1) ? s[x >> 1] & 15 : s[x >> 1] >> 4]);
+        } else {
+            for (int x = 0; x < w; ++x)
+                putPal(d + 3 * x, im.pal[s[x]]);
+        }
+        break;
+    case kGray: {
+        // White is zero: 255 − g, which is g with every bit flipped.
+        const uint8_t flip = im.photometric == tpWhiteIsZero ? 0xFF : 0;
+        uint8_t widened[16];
+        for (int v = 0; v < 16; ++v)
+            widened[v] = uint8_t(WidenChannel(uint32_t(v), 4) ^ flip);
+        if (im.bits == 4) {
+            for (int x = 0; x < w; ++x)
+                d[3 * x] = d[3 * x + 1] = d[3 * x + 2] = widened[(x & 1) ? s[x >> 1] & 15 : s[x >> 1] >> 4];
+        } else {
+            for (int x = 0; x < w; ++x)
+                d[3 * x] = d[3 * x + 1] = d[3 * x + 2] = uint8_t(s[x] ^ flip);
+        }
+        break;
+    }
+    case kGray16: {
+        // The high byte, flipped where white is zero: (65535 − v) >> 8 is 255 − (v >> 8).
+        const uint8_t flip = im.photometric == tpWhiteIsZero ? 0xFF : 0;
+        const uint8_t* high = s + (im.bigEndian ? 0 : 1);
         for (int x = 0; x < w; ++x)
-            putPal(d + 3 * x, im.pal[im.bits == 4 ? ((x & 1) ? s[x >> 1] & 15 : s[x >> 1] >> 4) : s[x]]);
+            d[3 * x] = d[3 * x + 1] = d[3 * x + 2] = uint8_t(high[2 * x] ^ flip);
         break;
-    case kGray:
-        for (int x = 0; x < w; ++x) {
-            int g = im.bits == 4 ? WidenChannel((x & 1) ? s[x >> 1] & 15 : s[x >> 1] >> 4, 4) : s[x];
-            if (im.photometric == tpWhiteIsZero)
-                g = 255 - g;
-            d[3 * x] = d[3 * x + 1] = d[3 * x + 2] = uint8_t(g);
-        }
-        break;
-    case kGray16:
-        for (int x = 0; x < w; ++x) {
-            int v = im.bigEndian ? (s[2 * x] << 8 | s[2 * x + 1]) : (s[2 * x + 1] << 8 | s[2 * x]);
-            if (im.photometric == tpWhiteIsZero)
-                v = 65535 - v;
-            d[3 * x] = d[3 * x + 1] = d[3 * x + 2] = uint8_t(v >> 8);
-        }
-        break;
+    }
     case kRgb: putRgbRow(im, s, d); break;
     case kCmyk:
         for (int x = 0; x < w; ++x) {

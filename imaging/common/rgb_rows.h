@@ -14,3 +14,7 @@ void SwapRedBlue(const uint8_t* s, uint8_t* d, int n);
 // stores after each row would cost a quarter of the time.
 void SwapRedBlueStreaming(const uint8_t* s, uint8_t* d, int n);
 void StreamedRowsDone();
+
+// Writes the n grey values of s, each exclusive-ored with flip (0xFF turns g into
+// 255 − g), to d as n pixels of three equal bytes. s and d must not overlap.
+void SpreadGrey(const uint8_t* s, uint8_t* d, int n, uint8_t flip);

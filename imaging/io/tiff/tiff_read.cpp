@@ -371,8 +371,7 @@ void putRow(const Image& im, const uint8_t* s, uint8_t* d)
             for (int x = 0; x < w; ++x)
                 d[3 * x] = d[3 * x + 1] = d[3 * x + 2] = widened[(x & 1) ? s[x >> 1] & 15 : s[x >> 1] >> 4];
         } else {
-            for (int x = 0; x < w; ++x)
-                d[3 * x] = d[3 * x + 1] = d[3 * x + 2] = uint8_t(s[x] ^ flip);
+            SpreadGrey(s, d, w, flip);
         }
         break;
     }

@@ -1,6 +1,7 @@
 // Red and blue exchanged in rows of every length, into another row and in place, as
 // the plain per-pixel rule has it; and written past the caches into rows that start at
-// every offset from a 16-byte boundary.
+// every offset from a 16-byte boundary; and grey values spread over three bytes, flipped
+// or not.
 
 #include "imaging/common/rgb_rows.h"
 
@@ -39,6 +40,7 @@ TEST(RgbRows, StreamingSwapMatchesThePixelRuleAtEveryAlignment)
             alignas(64) static uint8_t out[16 + 3 * 1000 + 1];
             std::fill(std::begin(out), std::end(out), uint8_t(0xA5));
             SwapRedBlueStreaming(row.data(), out + offset, n);
+            StreamedRowsDone();
             std::vector<uint8_t> want(std::size(out), uint8_t(0xA5));  // bytes around the row stay
             for (int x = 0; x < n; ++x) {
                 want[size_t(offset + 3 * x)] = row[size_t(3 * x + 2)];
@@ -48,4 +50,21 @@ TEST(RgbRows, StreamingSwapMatchesThePixelRuleAtEveryAlignment)
             ASSERT_EQ(std::vector<uint8_t>(std::begin(out), std::end(out)), want);
         }
     }
+}
+
+TEST(RgbRows, SpreadGreyMatchesThePixelRule)
+{
+    for (int n = 0; n <= 40; ++n)
+        for (const uint8_t flip : {uint8_t(0), uint8_t(0xFF)}) {
+            SCOPED_TRACE(testing::Message() << n << " values, flip " << int(flip));
+            std::vector<uint8_t> grey(static_cast<size_t>(n));
+            for (size_t i = 0; i < grey.size(); ++i)
+                grey[i] = uint8_t(i * 53 + n);
+            std::vector<uint8_t> out(size_t(3 * n + 1), 0xA5), want(out.size(), 0xA5);  // the byte behind stays
+            for (int x = 0; x < n; ++x)
+                for (int k = 0; k < 3; ++k)
+                    want[size_t(3 * x + k)] = flip ? uint8_t(255 - grey[size_t(x)]) : grey[size_t(x)];
+            SpreadGrey(grey.data(), out.data(), n, flip);
+            EXPECT_EQ(out, want);
+        }
 }

@@ -264,9 +264,7 @@ private:
 class FileWindow {
 public:
     FileWindow(const TTiffFile& file, int64_t limit, bool lsbFirst, int64_t least = 0)
-        : file_(file),
-          limit_(std::min(limit, file.Size)),
-          lsbFirst_(lsbFirst),
+        : file_(file), limit_(std::min(limit, file.Size)), lsbFirst_(lsbFirst),
           block_(std::max<int64_t>(1, std::min(std::max(kBlock, least), limit_)))
     {}
 

@@ -147,7 +147,8 @@ QString writeTemp(const QString& name, const QByteArray& bytes)
 {
     const QString path = QDir(TempDir()).filePath(name);
     QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size()) << name.toStdString();
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size())
+        << name.toStdString();
     return path;
 }
 
@@ -166,8 +167,8 @@ TEST(TiffLayouts, EveryStripLayoutReadsTheSamples)
     // Odd widths, so that rows do not fill whole words of the bitmap; the last RGB picture
     // is larger than the caches, so that its rows are written past them.
     const std::pair<Form, Size> pictures[] = {
-        {Form::Mono, {203, 170}},  {Form::Grey, {37, 170}}, {Form::Palette, {37, 170}},
-        {Form::Rgb, {37, 170}},    {Form::Cmyk, {37, 170}}, {Form::Rgb, {1001, 2800}},
+        {Form::Mono, {203, 170}}, {Form::Grey, {37, 170}}, {Form::Palette, {37, 170}},
+        {Form::Rgb, {37, 170}},   {Form::Cmyk, {37, 170}}, {Form::Rgb, {1001, 2800}},
     };
     int n = 0;
     for (const auto& [form, size] : pictures) {
@@ -177,8 +178,8 @@ TEST(TiffLayouts, EveryStripLayoutReadsTheSamples)
             writeTemp(QStringLiteral("layout_base%1.tif").arg(n), plainTiff(form, size.w, size.h, size.h, raw));
         for (const char* coding : {"none", "packbits"})
             for (const int rows : {1, 64, 80, size.h}) {
-                SCOPED_TRACE(testing::Message() << formName(form) << " " << size.w << " x " << size.h << ", "
-                                                << coding << ", " << rows << "-row strips");
+                SCOPED_TRACE(testing::Message() << formName(form) << " " << size.w << " x " << size.h << ", " << coding
+                                                << ", " << rows << "-row strips");
                 const QString file = QDir(TempDir()).filePath(QStringLiteral("layout%1.tif").arg(n++));
                 ASSERT_EQ(RunTool(QStringLiteral("tiffcp"), {"-c", coding, "-r", QString::number(rows), base, file}),
                           0);

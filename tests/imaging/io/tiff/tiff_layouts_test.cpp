@@ -14,8 +14,6 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include <random>
-
 using namespace iotest;
 
 namespace {
@@ -50,17 +48,7 @@ uint16_t paletteValue(int channel, int i) { return uint16_t(((i * (channel + 3) 
 // Flat stretches (repeats when packed) between noise (literals).
 QByteArray samples(Form f, int w, int h)
 {
-    std::mt19937 rng(uint32_t(w * 31 + h));
-    QByteArray raw(qsizetype(rowBytes(f, w)) * h, '\0');
-    for (qsizetype i = 0; i < raw.size();) {
-        const qsizetype n = std::min<qsizetype>(raw.size() - i, 1 + rng() % 90);
-        const bool flat = rng() % 2 == 0;
-        const char v = char(rng());
-        for (qsizetype k = 0; k < n; ++k)
-            raw[i + k] = flat ? v : char(rng());
-        i += n;
-    }
-    return raw;
+    return tifftest::NoiseAndRepeats(qsizetype(rowBytes(f, w)) * h, uint32_t(w * 31 + h), 90, 2);
 }
 
 // The RGB pixels the samples stand for (1 bit: black is zero).
@@ -121,14 +109,7 @@ QByteArray plainTiff(Form f, int w, int h, int rowsPerStrip, const QByteArray& r
         {279, 4, uint32_t(strips), strips == 1 ? uint32_t(raw.size()) : countsAt},
         {320, 3, 3 * 256, mapAt},
     };
-    for (int i = 0; i < n; ++i) {
-        uint8_t* e = p + 10 + 12 * i;
-        putLe16(e, uint16_t(entries[i][0]));
-        putLe16(e + 2, uint16_t(entries[i][1]));
-        putLe32(e + 4, entries[i][2]);
-        entries[i][1] == 3 && entries[i][2] == 1 ? putLe16(e + 8, uint16_t(entries[i][3]))
-                                                 : putLe32(e + 8, entries[i][3]);
-    }
+    tifftest::PutIfdEntries(p + 10, entries, n);
     for (int i = 0; i < 4; ++i)
         putLe16(p + bitsAt + 2 * i, 8);
     for (int i = 0; i < strips; ++i) {

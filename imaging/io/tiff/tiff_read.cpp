@@ -792,6 +792,16 @@ void readPackedRows(const TTiffFile& f, const Image& im, const Strips& st, QImag
 // white.
 void readRows(const TTiffFile& f, const Image& im, const Strips& st, QImage& out, TProgressRec& progress)
 {
+    // Rows written past the caches are in memory before the bitmap, or its memory when a
+    // row raises, is handed on.
+    struct StreamedRows {
+        bool used;
+        ~StreamedRows()
+        {
+            if (used)
+                StreamedRowsDone();
+        }
+    } streamed{im.streamRows};
     progress.val = 0;
     progress.per1 = 100.0 / im.height;
     if (st.planes == 1 && im.compression == tcNone)
@@ -800,8 +810,6 @@ void readRows(const TTiffFile& f, const Image& im, const Strips& st, QImage& out
         readPackedRows(f, im, st, out, progress);
     else
         readStripRows(f, im, st, out, progress);
-    if (im.streamRows)
-        StreamedRowsDone();
 }
 
 // The tags beside the pixels.

@@ -1,7 +1,6 @@
 // Red and blue exchanged in rows of every length, into another row and in place, as
 // the plain per-pixel rule has it; and written past the caches into rows that start at
-// every offset from a 16-byte boundary; and grey values spread over three bytes, flipped
-// or not.
+// every offset from a 16-byte boundary.
 
 #include "imaging/common/rgb_rows.h"
 
@@ -50,21 +49,4 @@ TEST(RgbRows, StreamingSwapMatchesThePixelRuleAtEveryAlignment)
             ASSERT_EQ(std::vector<uint8_t>(std::begin(out), std::end(out)), want);
         }
     }
-}
-
-TEST(RgbRows, SpreadGreyMatchesThePixelRule)
-{
-    for (int n = 0; n <= 40; ++n)
-        for (const uint8_t flip : {uint8_t(0), uint8_t(0xFF)}) {
-            SCOPED_TRACE(testing::Message() << n << " values, flip " << int(flip));
-            std::vector<uint8_t> grey(static_cast<size_t>(n));
-            for (size_t i = 0; i < grey.size(); ++i)
-                grey[i] = uint8_t(i * 53 + n);
-            std::vector<uint8_t> out(size_t(3 * n + 1), 0xA5), want(out.size(), 0xA5);  // the byte behind stays
-            for (int x = 0; x < n; ++x)
-                for (int k = 0; k < 3; ++k)
-                    want[size_t(3 * x + k)] = flip ? uint8_t(255 - grey[size_t(x)]) : grey[size_t(x)];
-            SpreadGrey(grey.data(), out.data(), n, flip);
-            EXPECT_EQ(out, want);
-        }
 }

@@ -1,4 +1,4 @@
-// Grey, palette, RGB and CMYK pictures of odd widths in every strip layout tiffcp
+// Grey (either way round), palette, RGB and CMYK pictures of odd widths in every strip layout tiffcp
 // writes (1, 64, 80 rows and one strip, uncompressed and PackBits) and with a last strip
 // cut short, against the pixels their samples stand for.
 
@@ -59,7 +59,8 @@ QByteArray plainTiff(const Form& f, int w, int h, int rowsPerStrip, const QByteA
     for (qsizetype x = 0; x < qsizetype(w) * h; ++x) {
         const auto* s = reinterpret_cast<const uint8_t*>(raw.constData()) + f.samples * x;
         for (int c = 0; c < 3; ++c)
-            (*rgb)[3 * x + c] = char(f.photometric == 1   ? s[0]
+            (*rgb)[3 * x + c] = char(f.photometric == 0   ? 255 - s[0]
+                                     : f.photometric == 1 ? s[0]
                                      : f.photometric == 3 ? paletteChannel(c, s[0])
                                      : f.photometric == 2 ? s[c]
                                                           : (255 - s[c]) * (255 - s[3]) / 255);
@@ -80,6 +81,7 @@ TEST(TiffLayouts, EveryStripLayoutReadsTheSamples)
     REQUIRE_TOOLS(QStringLiteral("tiffcp"));
     // The last RGB picture is larger than the caches, so that its rows go in past them.
     const std::tuple<Form, int, int> pictures[] = {{{"grey", 1, 1}, 37, 170},
+                                                   {{"grey, white is zero", 1, 0}, 37, 170},
                                                    {{"palette", 1, 3}, 37, 170},
                                                    {{"RGB", 3, 2}, 37, 170},
                                                    {{"CMYK", 4, 5}, 37, 170},

@@ -10,8 +10,8 @@ void SwapRedBlue(const uint8_t* s, uint8_t* d, int n);
 // The same for rows that are not read again soon, such as those of a large image being
 // decoded: d is written past the processor's caches, which spares reading each line of
 // it in first. s and d must not overlap. The rows are in memory for other threads only
-// after StreamedRowsDone, which is called once behind the last of them: a wait for the
-// stores after each row would cost a quarter of the time.
+// after StreamedRowsDone, which is called once behind the last of them: waiting for the
+// stores after each row costs about a quarter of the swap's time.
 void SwapRedBlueStreaming(const uint8_t* s, uint8_t* d, int n);
 void StreamedRowsDone();
 

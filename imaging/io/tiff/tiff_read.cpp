@@ -362,10 +362,10 @@ void putRow(const Image& im, const uint8_t* s, uint8_t* d)
     case kGray: {
         // White is zero: 255 − g, which is g with every bit flipped.
         const uint8_t flip = im.photometric == tpWhiteIsZero ? 0xFF : 0;
-        uint8_t widened[16];
-        for (int v = 0; v < 16; ++v)
-            widened[v] = uint8_t(WidenChannel(uint32_t(v), 4) ^ flip);
         if (im.bits == 4) {
+            uint8_t widened[16];
+            for (int v = 0; v < 16; ++v)
+                widened[v] = uint8_t(WidenChannel(uint32_t(v), 4) ^ flip);
             for (int x = 0; x < w; ++x)
                 d[3 * x] = d[3 * x + 1] = d[3 * x + 2] = widened[(x & 1) ? s[x >> 1] & 15 : s[x >> 1] >> 4];
         } else {
@@ -426,8 +426,16 @@ struct Strips {
     int planes = 1;
     std::vector<uint32_t> offsets;
     std::vector<int64_t> have;
-    int64_t end = 0;  // the end of the strip that ends last
 };
+
+// Where the strip that ends last ends: nothing behind it is read ahead.
+int64_t stripsEnd(const Strips& st)
+{
+    int64_t end = 0;
+    for (size_t i = 0; i < st.offsets.size(); ++i)
+        end = std::max(end, st.offsets[i] + st.have[i]);
+    return end;
+}
 
 // The strips of one plane in turn: strip(index, first row, rows) converts the rows it
 // can and returns how many came out whole; the rest of the strip stays white. Stops
@@ -452,7 +460,7 @@ template <class F> void eachStrip(const Image& im, const Strips& st, QImage& out
 void readPlainRows(const TTiffFile& f, const Image& im, const Strips& st, QImage& out, TProgressRec& progress)
 {
     const int64_t rowBytes = im.planeRowBytes;
-    FileWindow window(f, st.end, im.lsbFirst, rowBytes);
+    FileWindow window(f, stripsEnd(st), im.lsbFirst, rowBytes);
     // The predictor changes the row: that is done in the bitmap (RGB) or in a copy, not
     // in the window.
     const bool predicted = im.predictor == tprHorizontal;
@@ -654,8 +662,6 @@ Strips locateStrips(const TTiffFile& f, const TTiffIfd& ifd, const Image& im)
             st.have[i] = std::min(st.have[i], std::min<int64_t>(rps, im.height - first) * im.planeRowBytes);
         }
     }
-    for (size_t i = 0; i < st.offsets.size(); ++i)
-        st.end = std::max(st.end, st.offsets[i] + st.have[i]);
     const int64_t total = coveredBytes(st.offsets, st.have);
     // PackBits gives at most 128 bytes for 2, so packed data are held to the same share
     // of what they could unpack to; fax data to that of the fewest bits its rows take.
@@ -754,7 +760,7 @@ void readStripRows(const TTiffFile& f, const Image& im, const Strips& st, QImage
 // converted into the bitmap while it is still in the cache.
 void readPackedRows(const TTiffFile& f, const Image& im, const Strips& st, QImage& out, TProgressRec& progress)
 {
-    FileWindow window(f, st.end, im.lsbFirst);
+    FileWindow window(f, stripsEnd(st), im.lsbFirst);
     const bool direct = im.kind == kMono;
     std::vector<uint8_t> row(direct ? 0 : size_t(im.planeRowBytes));
     const int64_t rowBytes = im.planeRowBytes;

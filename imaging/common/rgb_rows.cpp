@@ -109,6 +109,41 @@ template <bool streaming = false> __attribute__((target("avx2"))) int swapAvx2(c
     return x;
 }
 
+// The shuffle masks that spread 16 grey values over 48 bytes: byte i of output register
+// o is value (16 o + i) / 3.
+struct GreyMasks {
+    alignas(16) uint8_t m[3][16];
+};
+
+constexpr GreyMasks makeGreyMasks()
+{
+    GreyMasks k{};
+    for (int i = 0; i < 48; ++i)
+        k.m[i / 16][i % 16] = uint8_t(i / 3);
+    return k;
+}
+
+constexpr GreyMasks kGreyMasks = makeGreyMasks();
+
+// Sixteen grey values a step, each shuffled into the three bytes of its pixel. Returns
+// the values done.
+__attribute__((target("ssse3"))) int spreadGreySsse3(const uint8_t* s, uint8_t* d, int n, uint8_t flip)
+{
+    const __m128i m0 = _mm_load_si128(reinterpret_cast<const __m128i*>(kGreyMasks.m[0]));
+    const __m128i m1 = _mm_load_si128(reinterpret_cast<const __m128i*>(kGreyMasks.m[1]));
+    const __m128i m2 = _mm_load_si128(reinterpret_cast<const __m128i*>(kGreyMasks.m[2]));
+    const __m128i f = _mm_set1_epi8(char(flip));
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m128i g = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)), f);
+        __m128i* out = reinterpret_cast<__m128i*>(d + 3 * x);
+        _mm_storeu_si128(out, _mm_shuffle_epi8(g, m0));
+        _mm_storeu_si128(out + 1, _mm_shuffle_epi8(g, m1));
+        _mm_storeu_si128(out + 2, _mm_shuffle_epi8(g, m2));
+    }
+    return x;
+}
+
 const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
 const bool kHaveSsse3 = __builtin_cpu_supports("ssse3");
 
@@ -133,6 +168,13 @@ void SwapRedBlueStreaming(const uint8_t* s, uint8_t* d, int n)
     const int head = std::min(n, int((uintptr_t(16) - (reinterpret_cast<uintptr_t>(d) & 15)) * 11 % 16));
     swapScalar(s, d, 0, head);
     const int done = head + swapAvx2<true>(s + 3 * head, d + 3 * head, n - head);
-    _mm_sfence();
     SwapRedBlue(s + 3 * done, d + 3 * done, n - done);
+}
+
+void StreamedRowsDone() { _mm_sfence(); }
+
+void SpreadGrey(const uint8_t* s, uint8_t* d, int n, uint8_t flip)
+{
+    for (int x = kHaveSsse3 ? spreadGreySsse3(s, d, n, flip) : 0; x < n; ++x)
+        d[3 * x] = d[3 * x + 1] = d[3 * x + 2] = uint8_t(s[x] ^ flip);
 }

@@ -258,21 +258,23 @@ private:
     size_t first_ = 0, end_ = 0;  // strips [first_, end_) are in the buffer
 };
 
-// The file's bytes from a read-ahead buffer of kBlock bytes (or of the least a caller
-// needs at once, when more), read again where a piece asked for is not all in it: small
-// strips or rows one behind the other cost no read each, and a large strip is walked
-// through the cache instead of being read whole into memory. Bytes are handed out as
-// read (bit order reversed for a least significant first fill order); nothing changes
-// them in the buffer afterwards, so strips may share bytes.
+// The file's bytes up to `limit` (the end of the page's strips) from a read-ahead buffer
+// of kBlock bytes (or of the least a caller needs at once, when more), read again where
+// a piece asked for is not all in it: small strips or rows one behind the other cost no
+// read each, and a large strip is walked through the cache instead of being read whole
+// into memory. Bytes are handed out as read (bit order reversed for a least significant
+// first fill order); nothing changes them in the buffer afterwards, so strips may share
+// bytes.
 class FileWindow {
 public:
-    FileWindow(const TTiffFile& file, bool lsbFirst, int64_t least = 0)
-        : file_(file), lsbFirst_(lsbFirst), block_(std::max(kBlock, least))
+    FileWindow(const TTiffFile& file, int64_t limit, bool lsbFirst, int64_t least = 0)
+        : file_(file), limit_(std::min(limit, file.Size)), lsbFirst_(lsbFirst),
+          block_(std::max<int64_t>(1, std::min(std::max(kBlock, least), limit_)))
     {}
 
     // Points *p at the file's bytes from `from` on and returns how many of them up to
-    // `to` (at most the file's size) are there: all, or at least the block; 0 when they
-    // cannot be read.
+    // `to` (at most the limit) are there: all, or at least the block; 0 when they cannot
+    // be read.
     int64_t Get(int64_t from, int64_t to, const uint8_t** p)
     {
         const int64_t wanted = std::min(to - from, block_);
@@ -280,7 +282,7 @@ public:
             if (!buffer_)
                 buffer_ = std::make_unique_for_overwrite<uint8_t[]>(size_t(block_));
             size_ = 0;
-            int64_t n = std::min(block_, file_.Size - from);
+            int64_t n = std::min(block_, limit_ - from);
             // Failing that, what is wanted alone, so that what can be read still is.
             if (n > 0 && !file_.ReadAt(from, buffer_.get(), n))
                 n = wanted > 0 && file_.ReadAt(from, buffer_.get(), wanted) ? wanted : 0;
@@ -300,6 +302,7 @@ private:
     static constexpr int64_t kBlock = int64_t(256) << 10;
 
     const TTiffFile& file_;
+    const int64_t limit_;
     const bool lsbFirst_;
     const int64_t block_;
     std::unique_ptr<uint8_t[]> buffer_;
@@ -329,14 +332,10 @@ void putRgbRow(const Image& im, const uint8_t* s, uint8_t* d)
         SwapRedBlue(s, d, im.width);
 }
 
-void convertRow(const Image& im, uint8_t* s, uint8_t* d)
+// A row's samples into the bitmap row d.
+void putRow(const Image& im, const uint8_t* s, uint8_t* d)
 {
     const int w = im.width;
-    if (im.predictor == tprHorizontal && im.bits == 8) {
-        const int spp = im.samples;
-        for (int i = spp; i < w * spp; ++i)
-            s[i] = uint8_t(s[i] + s[i - spp]);
-    }
     switch (im.kind) {
     case kMono: {
         const int n = (w + 7) / 8;
@@ -346,30 +345,46 @@ void convertRow(const Image& im, uint8_t* s, uint8_t* d)
             invertBytes(d, n);
         break;
     }
-    case kPal1:
+    // What each form asks of its rows is settled before the loops: the bitmap's bytes
+    // could be the record's, as far as the compiler knows, and would be read again for
+    // every pixel.
+    case kPal1: {
+        const int flip = int(im.fax);
         for (int x = 0; x < w; ++x)
-            putPal(d + 3 * x, im.pal[((s[x >> 3] >> (7 - (x & 7))) & 1) ^ int(im.fax)]);
+            putPal(d + 3 * x, im.pal[((s[x >> 3] >> (7 - (x & 7))) & 1) ^ flip]);
         break;
+    }
     case kPalette:
+        if (im.bits == 4) {
+            for (int x = 0; x < w; ++x)
+                putPal(d + 3 * x, im.pal[(x & 1) ? s[x >> 1] & 15 : s[x >> 1] >> 4]);
+        } else {
+            for (int x = 0; x < w; ++x)
+                putPal(d + 3 * x, im.pal[s[x]]);
+        }
+        break;
+    case kGray: {
+        // White is zero: 255 − g, which is g with every bit flipped.
+        const uint8_t flip = im.photometric == tpWhiteIsZero ? 0xFF : 0;
+        if (im.bits == 4) {
+            uint8_t widened[16];
+            for (int v = 0; v < 16; ++v)
+                widened[v] = uint8_t(WidenChannel(uint32_t(v), 4) ^ flip);
+            for (int x = 0; x < w; ++x)
+                d[3 * x] = d[3 * x + 1] = d[3 * x + 2] = widened[(x & 1) ? s[x >> 1] & 15 : s[x >> 1] >> 4];
+        } else {
+            SpreadGrey(s, d, w, flip);
+        }
+        break;
+    }
+    case kGray16: {
+        // The high byte, flipped where white is zero: (65535 − v) >> 8 is 255 − (v >> 8).
+        const uint8_t flip = im.photometric == tpWhiteIsZero ? 0xFF : 0;
+        const uint8_t* high = s + (im.bigEndian ? 0 : 1);
         for (int x = 0; x < w; ++x)
-            putPal(d + 3 * x, im.pal[im.bits == 4 ? ((x & 1) ? s[x >> 1] & 15 : s[x >> 1] >> 4) : s[x]]);
+            d[3 * x] = d[3 * x + 1] = d[3 * x + 2] = uint8_t(high[2 * x] ^ flip);
         break;
-    case kGray:
-        for (int x = 0; x < w; ++x) {
-            int g = im.bits == 4 ? WidenChannel((x & 1) ? s[x >> 1] & 15 : s[x >> 1] >> 4, 4) : s[x];
-            if (im.photometric == tpWhiteIsZero)
-                g = 255 - g;
-            d[3 * x] = d[3 * x + 1] = d[3 * x + 2] = uint8_t(g);
-        }
-        break;
-    case kGray16:
-        for (int x = 0; x < w; ++x) {
-            int v = im.bigEndian ? (s[2 * x] << 8 | s[2 * x + 1]) : (s[2 * x + 1] << 8 | s[2 * x]);
-            if (im.photometric == tpWhiteIsZero)
-                v = 65535 - v;
-            d[3 * x] = d[3 * x + 1] = d[3 * x + 2] = uint8_t(v >> 8);
-        }
-        break;
+    }
     case kRgb: putRgbRow(im, s, d); break;
     case kCmyk:
         for (int x = 0; x < w; ++x) {
@@ -380,6 +395,17 @@ void convertRow(const Image& im, uint8_t* s, uint8_t* d)
         }
         break;
     }
+}
+
+// A decoded row into the bitmap row d; the predictor is undone in s itself.
+void convertRow(const Image& im, uint8_t* s, uint8_t* d)
+{
+    if (im.predictor == tprHorizontal && im.bits == 8) {
+        const int spp = im.samples;
+        for (int i = spp; i < im.width * spp; ++i)
+            s[i] = uint8_t(s[i] + s[i - spp]);
+    }
+    putRow(im, s, d);
 }
 
 // Rows that did not come out whole are left white.
@@ -406,6 +432,15 @@ struct Strips {
     std::vector<int64_t> have;
 };
 
+// Where the strip that ends last ends: nothing behind it is read ahead.
+int64_t stripsEnd(const Strips& st)
+{
+    int64_t end = 0;
+    for (size_t i = 0; i < st.offsets.size(); ++i)
+        end = std::max(end, st.offsets[i] + st.have[i]);
+    return end;
+}
+
 // The strips of one plane in turn: strip(index, first row, rows) converts the rows it
 // can and returns how many came out whole; the rest of the strip stays white. Stops
 // after a strip when asked to stop; rows not reached stay white too.
@@ -422,14 +457,18 @@ template <class F> void eachStrip(const Image& im, const Strips& st, QImage& out
     whitenRows(out, done, im.height);
 }
 
-// Uncompressed RGB rows, converted from the file window into the bitmap: rows that
-// follow each other in the file come with one read, so that small strips cost no read
-// each and large ones are converted while in the cache. Progress, stopping and white
-// rows as for the other strips.
-void readPlainRgbRows(const TTiffFile& f, const Image& im, const Strips& st, QImage& out, TProgressRec& progress)
+// Uncompressed rows of one plane, converted from the file window into the bitmap: rows
+// that follow each other in the file come with one read, so that small strips cost no
+// read each and large ones are converted while in the cache, in one pass over the
+// bitmap. Progress, stopping and white rows as for the other strips.
+void readPlainRows(const TTiffFile& f, const Image& im, const Strips& st, QImage& out, TProgressRec& progress)
 {
     const int64_t rowBytes = im.planeRowBytes;
-    FileWindow window(f, false, rowBytes);
+    FileWindow window(f, stripsEnd(st), im.lsbFirst, rowBytes);
+    // The predictor changes the row: that is done in the bitmap (RGB) or in a copy, not
+    // in the window.
+    const bool predicted = im.predictor == tprHorizontal;
+    std::vector<uint8_t> row(predicted && im.kind != kRgb ? size_t(rowBytes) : 0);
     eachStrip(im, st, out, progress, [&](int64_t strip, int y, int rows) {
         if (strip >= int64_t(st.offsets.size()))
             return 0;
@@ -441,12 +480,12 @@ void readPlainRgbRows(const TTiffFile& f, const Image& im, const Strips& st, QIm
             if (window.Get(at, at + rowBytes, &p) < rowBytes)
                 return r;  // unreadable: the rest of the strip stays white
             uint8_t* d = out.scanLine(y + r);
-            // The predictor changes the row: that is done in the bitmap, not in the window.
-            if (im.predictor == tprHorizontal) {
-                std::memcpy(d, p, size_t(rowBytes));
-                convertRow(im, d, d);
+            if (predicted) {
+                uint8_t* s = im.kind == kRgb ? d : row.data();
+                std::memcpy(s, p, size_t(rowBytes));
+                convertRow(im, s, d);
             } else {
-                putRgbRow(im, p, d);
+                putRow(im, p, d);
             }
             reportRow(progress);
         }
@@ -733,7 +772,7 @@ void readStripRows(const TTiffFile& f, const Image& im, const Strips& st, QImage
 // converted into the bitmap while it is still in the cache.
 void readPackedRows(const TTiffFile& f, const Image& im, const Strips& st, QImage& out, TProgressRec& progress)
 {
-    FileWindow window(f, im.lsbFirst);
+    FileWindow window(f, stripsEnd(st), im.lsbFirst);
     const bool direct = im.kind == kMono;
     std::vector<uint8_t> row(direct ? 0 : size_t(im.planeRowBytes));
     const int64_t rowBytes = im.planeRowBytes;
@@ -766,15 +805,25 @@ void readPackedRows(const TTiffFile& f, const Image& im, const Strips& st, QImag
     });
 }
 
-// The rows: uncompressed RGB rows of one plane straight into the bitmap, PackBits rows
-// of one plane a row at a time, all other forms strip by strip. Rows that do not come
-// out whole are left white.
+// The rows: uncompressed and PackBits rows of one plane a row at a time through the
+// file window, all other forms strip by strip. Rows that do not come out whole are left
+// white.
 void readRows(const TTiffFile& f, const Image& im, const Strips& st, QImage& out, TProgressRec& progress)
 {
+    // Rows written past the caches are in memory before the bitmap, or its memory when a
+    // row raises, is handed on.
+    struct StreamedRows {
+        bool used;
+        ~StreamedRows()
+        {
+            if (used)
+                StreamedRowsDone();
+        }
+    } streamed{im.streamRows};
     progress.val = 0;
     progress.per1 = 100.0 / im.height;
-    if (st.planes == 1 && im.kind == kRgb && im.compression == tcNone && !im.lsbFirst)
-        readPlainRgbRows(f, im, st, out, progress);
+    if (st.planes == 1 && im.compression == tcNone)
+        readPlainRows(f, im, st, out, progress);
     else if (st.planes == 1 && im.compression == tcPackBits)
         readPackedRows(f, im, st, out, progress);
     else

@@ -39,6 +39,7 @@ TEST(RgbRows, StreamingSwapMatchesThePixelRuleAtEveryAlignment)
             alignas(64) static uint8_t out[16 + 3 * 1000 + 1];
             std::fill(std::begin(out), std::end(out), uint8_t(0xA5));
             SwapRedBlueStreaming(row.data(), out + offset, n);
+            StreamedRowsDone();
             std::vector<uint8_t> want(std::size(out), uint8_t(0xA5));  // bytes around the row stay
             for (int x = 0; x < n; ++x) {
                 want[size_t(offset + 3 * x)] = row[size_t(3 * x + 2)];

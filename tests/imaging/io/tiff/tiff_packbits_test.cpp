@@ -8,10 +8,10 @@
 #include "platform/core/little_endian.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
+#include "tiff_support.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <vector>
 
 namespace {
@@ -91,14 +91,7 @@ QByteArray stripsTiff(int w, int h, Form form, uint32_t rowsPerStrip, const QByt
         {279, 4, strips, strips == 1 ? count[0] : countsAt},
         {284, 3, 1, 1},
     };
-    for (int i = 0; i < kEntries; ++i) {
-        uint8_t* e = p + dirAt + 2 + 12 * i;
-        putLe16(e, uint16_t(entries[i][0]));
-        putLe16(e + 2, uint16_t(entries[i][1]));
-        putLe32(e + 4, entries[i][2]);
-        entries[i][1] == 3 && entries[i][2] == 1 ? putLe16(e + 8, uint16_t(entries[i][3]))
-                                                 : putLe32(e + 8, entries[i][3]);
-    }
+    tifftest::PutIfdEntries(p + dirAt + 2, entries, kEntries);
     for (int i = 0; i < 3; ++i)
         putLe16(p + arraysAt + 2 * i, 8);
     for (uint32_t i = 0; i < strips; ++i) {
@@ -187,16 +180,7 @@ TEST(TiffPackBits, LargeAndManyStripsUnpackAsThePlainRule)
         SCOPED_TRACE(c.name);
         const int rowBytes = c.rgb ? 3 * kW : kW;
         // Noise (literals) and repeats of every length.
-        std::mt19937 rng(7);
-        QByteArray raw(qsizetype(rowBytes) * kH, '\0');
-        for (qsizetype i = 0; i < raw.size();) {
-            const qsizetype n = std::min<qsizetype>(raw.size() - i, 1 + rng() % 400);
-            const bool repeat = rng() % 3 == 0;
-            const char v = char(rng());
-            for (qsizetype k = 0; k < n; ++k)
-                raw[i + k] = repeat ? v : char(rng());
-            i += n;
-        }
+        const QByteArray raw = tifftest::NoiseAndRepeats(qsizetype(rowBytes) * kH, 7, 400, 3);
         const uint32_t strips = (kH + c.rowsPerStrip - 1) / c.rowsPerStrip;
         QByteArray data;
         std::vector<uint32_t> at, count;

@@ -2,6 +2,7 @@
 #include "tiff_support.h"
 
 #include "imaging/io/tiff/tiff.h"
+#include "platform/core/little_endian.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 
@@ -10,6 +11,33 @@
 #include <random>
 
 namespace tifftest {
+
+void PutIfdEntries(uint8_t* p, const uint32_t (*entries)[4], int n)
+{
+    for (int i = 0; i < n; ++i) {
+        uint8_t* e = p + 12 * i;
+        putLe16(e, uint16_t(entries[i][0]));
+        putLe16(e + 2, uint16_t(entries[i][1]));
+        putLe32(e + 4, entries[i][2]);
+        entries[i][1] == 3 && entries[i][2] == 1 ? putLe16(e + 8, uint16_t(entries[i][3]))
+                                                 : putLe32(e + 8, entries[i][3]);
+    }
+}
+
+QByteArray NoiseAndRepeats(qsizetype bytes, uint32_t seed, int longest, int repeatOneIn)
+{
+    std::mt19937 rng(seed);
+    QByteArray raw(bytes, '\0');
+    for (qsizetype i = 0; i < raw.size();) {
+        const qsizetype n = std::min<qsizetype>(raw.size() - i, 1 + rng() % uint32_t(longest));
+        const bool repeat = rng() % uint32_t(repeatOneIn) == 0;
+        const char v = char(rng());
+        for (qsizetype k = 0; k < n; ++k)
+            raw[i + k] = repeat ? v : char(rng());
+        i += n;
+    }
+    return raw;
+}
 
 int ReadTiff(const QString& path, TBitmap& bitmap, int index, TIOParamsVals* params)
 {

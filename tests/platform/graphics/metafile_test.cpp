@@ -79,7 +79,8 @@ TEST(MetafileWmf, HostileRecordsStopCleanly)
     QImage img(50, 50, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
-    EXPECT_THROW(m.Draw(p, TRect(0, 0, 50, 50)), EInvalidGraphic);
+    // the broken bitmap leaves out its own record only
+    EXPECT_NO_THROW(m.Draw(p, TRect(0, 0, 50, 50)));
 
     EXPECT_THROW(mf.LoadFromData(QByteArray(10, 'x')), EInvalidGraphic);
     QByteArray noSize = good;

@@ -30,6 +30,8 @@ constexpr size_t kMaxSavedStates = 1024;
 // add several: past this many rectangles further exclusions are dropped, so playing
 // stays linear in the file's size.
 constexpr int kMaxClipRects = 1024;
+// Not a raster operation: the bitmap is drawn over what lies beneath by its alpha.
+constexpr uint32_t kAlphaBlend = 0xFF000000u;
 
 QColor colorRef(uint32_t c) { return QColor(int(c & 255), int((c >> 8) & 255), int((c >> 16) & 255)); }
 
@@ -227,8 +229,10 @@ private:
         if (pn.style == 5)
             return QPen(Qt::NoPen);
         double w = pn.width * std::fabs(sx());
-        if (w < 1)
+        if (!(w >= 1) || !std::isfinite(w))
             w = 1;
+        // a pen far wider than any picture covers the same pixels as one of this width
+        w = std::min(w, 1e7);
         QPen q(pn.color);
         q.setWidthF(std::round(w) > 1 ? std::round(w) : 0);
         switch (pn.style) {
@@ -469,11 +473,12 @@ private:
     }
 
     // A decoded DIB (header at dib) placed into the painter's target from its source
-    // rectangle, in DIB coordinates (rows from the bottom unless stored top-down).
+    // rectangle, in DIB coordinates (rows from the bottom unless stored top-down, or
+    // from the top as a bitmap's rows are).
     void drawDib(const QRectF& target, QImage img, const uint8_t* dib, size_t size, int srcX, int srcY, int srcW,
-                 int srcH, uint32_t rop)
+                 int srcH, uint32_t rop, bool rowsFromTop = false)
     {
-        const bool bottomUp = size >= 12 && (le32(dib) == 12 ? true : int32_t(le32(dib + 8)) > 0);
+        const bool bottomUp = !rowsFromTop && size >= 12 && (le32(dib) == 12 ? true : int32_t(le32(dib + 8)) > 0);
         // run-length pixels the data skip keep what lies beneath
         const bool runLength = size >= 20 && le32(dib) >= 40 && (le32(dib + 16) == 1 || le32(dib + 16) == 2);
         if (srcW == 0 || srcH == 0) {
@@ -481,10 +486,14 @@ private:
             srcH = img.height();
             srcX = srcY = 0;
         }
-        QRect src(srcX, bottomUp ? img.height() - srcY - std::abs(srcH) : srcY, std::abs(srcW), std::abs(srcH));
-        src = src.intersected(img.rect());
-        if (src.isEmpty())
+        // in 64 bits: the corner and size may be any 32-bit numbers
+        const int64_t w = std::llabs(int64_t(srcW)), h = std::llabs(int64_t(srcH));
+        const int64_t top = bottomUp ? int64_t(img.height()) - srcY - h : int64_t(srcY);
+        const int64_t l = std::max<int64_t>(srcX, 0), t = std::max<int64_t>(top, 0);
+        const int64_t r = std::min<int64_t>(srcX + w, img.width()), b = std::min<int64_t>(top + h, img.height());
+        if (r <= l || b <= t)
             return;
+        const QRect src(int(l), int(t), int(r - l), int(b - t));
         p_.save();
         if (rop == 0x008800C6)  // SRCAND
             p_.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
@@ -492,7 +501,7 @@ private:
             p_.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
         else if (rop == 0x00660046)  // SRCINVERT
             p_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        else if (!runLength)
+        else if (!runLength && rop != kAlphaBlend)
             img = img.convertToFormat(QImage::Format_RGB32);
         p_.drawImage(target, img, src);
         p_.restore();
@@ -964,6 +973,9 @@ private:
         }
         const QTransform page(kx, 0, 0, ky, dc_.vox - dc_.wox * kx, dc_.voy - dc_.woy * ky);
         dc_.xf = dc_.world * page * devToDest_;
+        const QTransform& x = dc_.xf;
+        if (!std::isfinite(x.m11() + x.m12() + x.m21() + x.m22() + x.dx() + x.dy()))
+            dc_.xf = devToDest_;  // extents scaled past any number: the device mapping alone
     }
 
     // The world transform of the record at byte at; false for one that cannot map.
@@ -1068,9 +1080,7 @@ private:
         const QImage img = emfDib(fields, fixed, info, infoSize);
         if (img.isNull())
             return;
-        if (rowsFromTop && srcH != 0 && infoSize >= 12 && (le32(info) == 12 || int32_t(le32(info + 8)) > 0))
-            srcY = img.height() - srcY - std::abs(srcH);
-        drawDib(mapRect(x, y, x + w, y + h), img, info, infoSize, srcX, srcY, srcW, srcH, rop);
+        drawDib(mapRect(x, y, x + w, y + h), img, info, infoSize, srcX, srcY, srcW, srcH, rop, rowsFromTop);
     }
 
     Object stockObject(uint32_t k) const
@@ -1448,6 +1458,25 @@ private:
                 const int w = e32(32), h = e32(36);
                 const int sw = type == 77 ? e32(100) : w, sh = type == 77 ? e32(104) : h;
                 emfBlit(e32(24), e32(28), w, h, e32(44), e32(48), sw, sh, 84, type == 76 ? 100 : 108, eu32(40), true);
+            }
+            break;
+        case 114:  // ALPHABLEND: a constant alpha, and the pixels' own (premultiplied) if flagged
+            if (n >= 108) {
+                const uint8_t* info = nullptr;
+                size_t infoSize = 0;
+                QImage img = emfDib(84, 108, info, infoSize);
+                if (img.isNull())
+                    break;
+                const uint32_t blend = eu32(40);
+                if ((blend >> 24) & 1)
+                    img.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+                else
+                    img = img.convertToFormat(QImage::Format_RGB32);
+                p_.save();
+                p_.setOpacity(((blend >> 16) & 255) / 255.0);
+                drawDib(mapRect(e32(24), e32(28), double(e32(24)) + e32(32), double(e32(28)) + e32(36)), img, info,
+                        infoSize, e32(44), e32(48), e32(100), e32(104), kAlphaBlend, true);
+                p_.restore();
             }
             break;
         case 81:  // STRETCHDIBITS

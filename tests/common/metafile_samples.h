@@ -3,7 +3,11 @@
 // metafiles drawn through libEMF.
 #pragma once
 
+#include "platform/graphics/metafile.h"
+
 #include <QByteArray>
+#include <QImage>
+#include <QPainter>
 #include <cstdint>
 #include <cstring>
 #include <dlfcn.h>
@@ -143,6 +147,18 @@ inline QByteArray SampleWmf()
     w.rec(0x0214, {5, 100});   // move to 100,5
     w.rec(0x0213, {95, 100});  // line to 100,95
     return w.build(200, 100, 96, 4);
+}
+
+// Plays a metafile onto a white image of its own size.
+inline QImage PlayMetafile(const QByteArray& file)
+{
+    TMetafile m;
+    m.LoadFromData(file);
+    QImage img(m.Width(), m.Height(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    m.Draw(p, TRect(0, 0, m.Width(), m.Height()));
+    return img;
 }
 
 // libEMF's drawing calls, found at run time.

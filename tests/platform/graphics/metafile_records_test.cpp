@@ -31,17 +31,6 @@ Area none(QRect r, QRgb c) { return {r, c, 0, 0}; }
 const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255), white = qRgb(255, 255, 255),
            black = qRgb(0, 0, 0), yellow = qRgb(255, 255, 0);
 
-QImage play(const QByteArray& file)
-{
-    TMetafile m;
-    m.LoadFromData(file);
-    QImage img(m.Width(), m.Height(), QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    m.Draw(p, TRect(0, 0, m.Width(), m.Height()));
-    return img;
-}
-
 int countColor(const QImage& img, const QRect& r, QRgb c)
 {
     int n = 0;
@@ -232,6 +221,16 @@ std::vector<Case> cases()
                        {at(24, 72, red), at(72, 72, green), at(24, 24, blue), at(72, 24, white)}});
     }
     {
+        // a transparent and an opaque blue pixel (premultiplied) over red
+        EmfWriter e = emfWith(kRed);
+        e.rec(43, {0, 0, 96, 96});
+        const QByteArray dib = dibHeader(2, 1, 32, 0, 8, 0) + QByteArray::fromHex("00000000ff0000ff");
+        const int64_t one = EmfWriter::f(1);
+        e.rec(114, {0, 0, 96, 96, 0, 0, 96, 96, 0x01FF0000, 0, 0, one, 0, 0, one, 0, 0, 0, 0, 108, 40, 148, 8, 2, 1},
+              dib);  // ALPHABLEND
+        out.push_back({"emf alpha blend", e.build(96, 96), {at(24, 48, red), at(72, 48, blue)}});
+    }
+    {
         EmfWriter e = emfWith(kRed);
         e.rec(35, {EmfWriter::f(2), 0, 0, EmfWriter::f(2), 0, 0});  // SETWORLDTRANSFORM × 2
         e.rec(43, {10, 10, 20, 20});
@@ -303,7 +302,7 @@ TEST(MetafileRecords, DrawAsTheirRecordsSay)
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
         QImage img;
-        ASSERT_NO_THROW(img = play(c.file));
+        ASSERT_NO_THROW(img = PlayMetafile(c.file));
         for (const Area& a : c.areas) {
             const int n = countColor(img, a.rect, a.color);
             EXPECT_TRUE(n >= a.min && n <= a.max)
@@ -321,12 +320,12 @@ TEST(MetafileRecords, TextBytesFollowTheFontCharacterSet)
         WmfWriter w;
         wmfFont(w, charset);
         w.rec(0x0A32, {10, 10, 4, 0}, QByteArray::fromHex("80969394"));
-        return play(w.build(96, 96, 96, 3));
+        return PlayMetafile(w.build(96, 96, 96, 3));
     };
     EmfWriter e;
     emfFont(e, -20, 0);
     emfText(e, 10, 10, QStringLiteral(u"€–“”"), 0, QRect());
-    const QImage wide = play(e.build(96, 96));
+    const QImage wide = PlayMetafile(e.build(96, 96));
     EXPECT_GT(countColor(wide, QRect(0, 0, 96, 96), black), 20);
     EXPECT_EQ(wmf(0), wide);
     EXPECT_NE(wmf(2), wide);

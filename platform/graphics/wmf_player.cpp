@@ -1083,6 +1083,50 @@ private:
         drawDib(mapRect(x, y, x + w, y + h), img, info, infoSize, srcX, srcY, srcW, srcH, rop, rowsFromTop);
     }
 
+    // Under a world transform that turns or shears, the shape of the current record (box
+    // at byte 8, corner or rays behind it) is built in logical units and mapped as a
+    // whole: rectangle 0, ellipse 1, rounded rectangle 2, arc 3, pie 4, chord 5. False
+    // when the mapping keeps the axes.
+    bool turnedShape(int kind)
+    {
+        if (dc_.xf.m12() == 0 && dc_.xf.m21() == 0)
+            return false;
+        const QRectF r = QRectF(QPointF(e32(8), e32(12)), QPointF(e32(16), e32(20))).normalized();
+        if (r.width() <= 0 || r.height() <= 0)
+            return true;
+        QPainterPath path;
+        if (kind == 0) {
+            path.addRect(r);
+        } else if (kind == 1) {
+            path.addEllipse(r);
+        } else if (kind == 2) {
+            path.addRoundedRect(r, std::fabs(double(e32(24))) / 2, std::fabs(double(e32(28))) / 2);
+        } else {
+            const QPointF c = r.center();
+            auto angle = [&](size_t at) {
+                return std::atan2(-(e32(at + 4) - c.y()) * r.width(), (e32(at) - c.x()) * r.height()) * 180 / M_PI;
+            };
+            const double a0 = angle(24), a1 = angle(32);
+            double span = dc_.clockwise ? a0 - a1 : a1 - a0;
+            if (span <= 0)
+                span += 360;
+            if (dc_.clockwise)
+                span = -span;
+            if (kind == 4)
+                path.moveTo(c);
+            else
+                path.arcMoveTo(r, a0);
+            path.arcTo(r, a0, span);
+            if (kind != 3)
+                path.closeSubpath();
+        }
+        path = dc_.xf.map(path);
+        if (kind != 3)
+            fillShape(path);
+        strokeShape(path);
+        return true;
+    }
+
     Object stockObject(uint32_t k) const
     {
         Object o;
@@ -1358,18 +1402,21 @@ private:
             break;
         case 42:  // ELLIPSE
         case 43:  // RECTANGLE
-            if (n >= 24)
+            if (n >= 24 && !turnedShape(type == 42 ? 1 : 0))
                 boxShape(type == 42 ? 1 : 0, emfRect(8), 0, 0);
             break;
         case 44:  // ROUNDRECT
-            if (n >= 32)
+            if (n >= 32 && !turnedShape(2))
                 boxShape(2, emfRect(8), e32(24), e32(28));
             break;
         case 45:  // ARC
         case 46:  // CHORD
         case 47:  // PIE
         case 55:  // ARCTO
-            if (n >= 40) {
+            if (n >= 40 && turnedShape(type == 47 ? 4 : type == 46 ? 5 : 3)) {
+                if (type == 55)
+                    dc_.pos = map(e32(32), e32(36));
+            } else if (n >= 40) {
                 const QPointF st = map(e32(24), e32(28)), en = map(e32(32), e32(36));
                 arcShape(type == 47 ? 1 : type == 46 ? 2 : 0, emfRect(8), st, en);
                 if (type == 55)

@@ -238,6 +238,17 @@ std::vector<Case> cases()
             {"emf world transform", e.build(96, 96), {at(30, 30, red), at(15, 15, white), at(45, 45, white)}});
     }
     {
+        // turned by 45° about the middle: a bar along the diagonal, not its bounding box
+        EmfWriter e = emfWith(kRed);
+        const float c = 0.70710678f;
+        e.rec(35, {EmfWriter::f(c), EmfWriter::f(c), EmfWriter::f(-c), EmfWriter::f(c), EmfWriter::f(48),
+                   EmfWriter::f(48)});
+        e.rec(43, {-40, -5, 40, 5});
+        out.push_back({"emf turned rectangle",
+                       e.build(96, 96),
+                       {at(48, 48, red), at(69, 69, red), at(69, 27, white), at(27, 69, white)}});
+    }
+    {
         EmfWriter e = emfWith(kRed);
         e.rec(17, {8});        // SETMAPMODE anisotropic
         e.rec(9, {200, 200});  // SETWINDOWEXTEX

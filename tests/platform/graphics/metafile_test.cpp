@@ -36,12 +36,7 @@ int drawDamagedCopies(const QByteArray& good, int headerSize, int count, uint32_
         }
         SCOPED_TRACE(i);
         try {
-            TMetafile m;
-            m.LoadFromData(d);
-            QImage img(m.Width(), m.Height(), QImage::Format_RGB32);
-            img.fill(Qt::white);
-            QPainter p(&img);
-            m.Draw(p, TRect(0, 0, m.Width(), m.Height()));
+            PlayMetafile(d);
             ++drawn;
         } catch (const EInvalidGraphic&) {}
     }

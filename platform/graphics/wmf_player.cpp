@@ -1150,8 +1150,13 @@ private:
         return o;
     }
 
+    // Writers that count their handles short still number them: the table grows, to a
+    // bound, so that a tiny file cannot ask for a huge one.
     void setObject(uint32_t index, const Object& o)
     {
+        constexpr uint32_t kMaxObjects = 4096;
+        if (index >= objects_.size() && index < kMaxObjects && o.kind != Object::Empty)
+            objects_.resize(index + 1);
         if (index < objects_.size())
             objects_[index] = o;
     }

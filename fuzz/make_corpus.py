@@ -228,6 +228,23 @@ def all_wmf():
     excludes = [wmf_record(0x0415, (i * 7) % 300 + 2, (i * 13) % 400 + 2, (i * 7) % 300, (i * 13) % 400)
                 for i in range(290)]
     put("wmf", "exclude_flood.wmf", wmf_file(excludes + [wmf_record(0x041B, 300, 400, 0, 0)]))
+    # A pie under a window whose y axis points up, a run-length bitmap beside one that
+    # cannot be read, clipped text in the ANSI set, and a file without placeable header
+    # or window extent.
+    red_brush = [wmf_record(0x02FC, 0, 0x00FF, 0, 0), wmf_record(0x012D, 0)]
+    put("wmf", "pie_y_up.wmf", wmf_file(red_brush + [wmf_record(0x020B, 300, 0), wmf_record(0x020C, -300, 400),
+                                                     wmf_record(0x081A, 250, 200, 150, 350, 20, 380, 280, 20)]))
+    rle = bytes.fromhex("0400000004010001")
+    dib = (struct.pack("<IiiHHIIiiII", 40, 4, 2, 1, 8, 1, len(rle), 0, 0, 2, 0)
+           + bytes.fromhex("0000ff00ff000000") + rle)
+    stretch = struct.pack("<IH", 3 + 11 + len(dib) // 2, 0x0F43) + struct.pack("<11h", 0x20, 0xCC, 0, 2, 4, 0, 0,
+                                                                              300, 400, 0, 0) + dib
+    put("wmf", "rle_bitmap.wmf", wmf_file([stretch, wmf_record(0x0F43, 0x20, 0xCC, 0, 2, 4, 0, 0, 9, 9, 0, 0, 40)]))
+    font = wmf_record(0x02FB, -40, 0, 0, 0, 400, 0, 0, 0, 0, 0x7241, 0x6169, 0x006C)
+    text = struct.pack("<IH", 3 + 8 + 4, 0x0A32) + struct.pack("<8h", 40, 20, 8, 4, 20, 20, 120, 80) + b"\x80\x93\x94W-WWW"
+    put("wmf", "clipped_text.wmf", wmf_file([font, wmf_record(0x012D, 0), text]))
+    no_extent = wmf_file(red_brush + [wmf_record(0x041B, 60, 120, 10, 20)])[22:]
+    put("wmf", "no_extent.wmf", no_extent)
     all_wmf_heavy_drawing()
 
 
@@ -291,6 +308,38 @@ def all_emf():
         emf_record(37, struct.pack("<I", 2)),
     ] + [emf_record(42, struct.pack("<4i", 0, 0, 4093, 4093))] * 32
     put("emf", "regress-wide-pen-ellipses.emf", emf_file(wide, bounds=(0, 0, 4093, 4093), frame=(0, 0, 108312, 108312)))
+    # One seed per record family the player draws.
+    def i32s(*v):
+        return struct.pack("<%di" % len(v), *v)
+    red = [emf_record(39, i32s(1, 0, 0x0000FF, 0)), emf_record(37, i32s(1)), emf_record(37, struct.pack("<I", 0x80000008))]
+    full = emf_record(43, i32s(0, 0, 99, 49))
+    put("emf", "clip_rects.emf", emf_file(red + [emf_record(30, i32s(10, 10, 50, 40)),
+                                                 emf_record(29, i32s(20, 20, 30, 30)), full]))
+    put("emf", "clip_region.emf", emf_file(red + [emf_record(75, i32s(48, 5, 32, 1, 1, 16, 60, 10, 90, 40,
+                                                                      60, 10, 90, 40)), full]))
+    put("emf", "clip_path.emf", emf_file(red + [emf_record(59, b""), emf_record(42, i32s(10, 5, 60, 45)),
+                                                emf_record(60, b""), emf_record(67, i32s(1)), full]))
+    put("emf", "hatch_pen.emf", emf_file([emf_record(39, i32s(1, 2, 0xFF0000, 4)), emf_record(37, i32s(1)),
+                                          emf_record(95, i32s(2, 0, 0, 0, 0, 0x10200, 6, 0, 0, 0, 0)),
+                                          emf_record(37, i32s(2)), emf_record(44, i32s(5, 5, 90, 45, 10, 10)),
+                                          emf_record(47, i32s(10, 5, 60, 45, 60, 25, 35, 5))]))
+    face = "DejaVu Sans".encode("utf-16-le").ljust(64, b"\0")
+    text = "Tilted €".encode("utf-16-le")
+    put("emf", "rotated_text.emf", emf_file([
+        emf_record(82, i32s(1, -12, 0, 450, 450, 400, 0, 0) + face), emf_record(37, i32s(1)),
+        emf_record(84, i32s(0, 0, 0, 0, 1, 0, 0, 10, 40, 8, 76, 4, 5, 5, 80, 45, 0) + text)]))
+    put("emf", "poly16_path.emf", emf_file(red + [
+        emf_record(86, i32s(0, 0, 0, 0, 3) + struct.pack("<6h", 5, 5, 50, 5, 25, 40)),
+        emf_record(59, b""), emf_record(27, i32s(60, 5)),
+        emf_record(88, i32s(0, 0, 0, 0, 3) + struct.pack("<6h", 90, 5, 90, 45, 60, 45)),
+        emf_record(61, b""), emf_record(60, b""), emf_record(63, i32s(0, 0, 0, 0))]))
+    dib = struct.pack("<IiiHHIIiiII", 40, 2, 2, 1, 24, 0, 16, 0, 0, 0, 0) + bytes.fromhex(
+        "0000ff00ff000000ff0000ffffff0000")
+    put("emf", "stretch_dib.emf", emf_file([
+        emf_record(36, struct.pack("<6fI", 0.8, 0.3, -0.3, 0.8, 10, 0, 4)),  # MODIFYWORLDTRANSFORM
+        emf_record(81, i32s(0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 80, 40, 120, 16, 0, 0xCC0020, 60, 30) + dib)]))
+    put("emf", "map_mode.emf", emf_file(red + [emf_record(17, i32s(8)), emf_record(9, i32s(200, -100)),
+                                               emf_record(11, i32s(99, 49)), emf_record(10, i32s(0, 100)), full]))
 
 
 # ---- stream frames and the option file ------------------------------------------------

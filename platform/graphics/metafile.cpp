@@ -5,18 +5,11 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/reason_text.h"
 #include "platform/core/streams.h"
-#include "platform/graphics/metafile_budget.h"
 #include "platform/graphics/wmf_player.h"
 
 #include <QGuiApplication>
-#include <QPaintEngine>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
-#include <QSvgRenderer>
 #include <cstdlib>
-#include <dlfcn.h>
-#include <emf2svg.h>
 
 namespace {
 
@@ -49,19 +42,6 @@ int64_t mulDiv(int64_t a, int64_t b, int64_t c)
     return (num < 0) != (c < 0) ? -q : q;
 }
 
-// The renderer for enhanced metafiles is loaded when first needed.
-using Emf2SvgFn = int (*)(char*, size_t, char**, size_t*, generatorOptions*);
-Emf2SvgFn emf2svgFunction()
-{
-    static const Emf2SvgFn fn = [] {
-        void* lib = dlopen("libemf2svg.so.1", RTLD_NOW | RTLD_LOCAL);
-        if (!lib)
-            lib = dlopen("libemf2svg.so", RTLD_NOW | RTLD_LOCAL);
-        return lib ? reinterpret_cast<Emf2SvgFn>(dlsym(lib, "emf2svg")) : nullptr;
-    }();
-    return fn;
-}
-
 // A block of `count` items of `unit` bytes at `offset` inside a record of `size` bytes,
 // behind its fixed part; an empty block may sit anywhere.
 bool blockInside(uint32_t offset, uint64_t count, uint64_t unit, uint32_t fixed, uint32_t size)
@@ -89,7 +69,7 @@ void checkEmfHeader(const uint8_t* d, uint32_t size)
     }
 }
 
-// Walks the records so that the renderer only ever sees well-formed data: a header
+// Walks the records so that the player only ever sees well-formed data: a header
 // whose fields agree with the file, each record at least 8 bytes, a multiple of 4,
 // inside the file, ending with EMR_EOF. Returns the length up to the end record.
 size_t checkEmfRecords(const uint8_t* d, size_t n)
@@ -116,161 +96,6 @@ size_t checkEmfRecords(const uint8_t* d, size_t n)
     bad("EMF-Bild hat keinen Endeintrag", "EMF has no end record");
 }
 
-// Records of a checked file up to its end.
-uint32_t countRecords(const uint8_t* d, size_t n)
-{
-    uint32_t count = 0;
-    for (size_t pos = 0; pos < n; pos += le32(d + pos + 4))
-        ++count;
-    return count;
-}
-
-// The SVG renderer switches antialiasing on by itself; metafiles are drawn with hard
-// edges (exact colours, as GDI draws them), so its calls are passed on to the real
-// painter through this device, which drops the render hints. Each drawing is charged
-// to the budget first; past it nothing more is drawn, and the refusal is raised once
-// the renderer has returned (never through its frames).
-class AliasedEngine : public QPaintEngine {
-public:
-    AliasedEngine(QPainter& target, TMetafileBudget& budget)
-        : QPaintEngine(AllFeatures), target_(target), budget_(budget)
-    {}
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    Type type() const override { return User; }
-    void updateState(const QPaintEngineState& st) override
-    {
-        const QPaintEngine::DirtyFlags f = st.state();
-        if (f & DirtyPen)
-            target_.setPen(st.pen());
-        if (f & DirtyBrush)
-            target_.setBrush(st.brush());
-        if (f & DirtyBrushOrigin)
-            target_.setBrushOrigin(st.brushOrigin());
-        if (f & DirtyBackground)
-            target_.setBackground(st.backgroundBrush());
-        if (f & DirtyBackgroundMode)
-            target_.setBackgroundMode(st.backgroundMode());
-        if (f & DirtyTransform)
-            target_.setTransform(QTransform(st.transform()) * base_);
-        if (f & DirtyOpacity)
-            target_.setOpacity(st.opacity());
-        if (f & DirtyCompositionMode)
-            target_.setCompositionMode(st.compositionMode());
-        if (f & DirtyClipEnabled)
-            target_.setClipping(st.isClipEnabled());
-        if (f & DirtyClipPath)
-            target_.setClipPath(st.clipPath(), st.clipOperation());
-        if (f & DirtyClipRegion)
-            target_.setClipRegion(st.clipRegion(), st.clipOperation());
-        target_.setRenderHint(QPainter::Antialiasing, false);
-        target_.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    }
-    void drawPath(const QPainterPath& path) override
-    {
-        if (afford(path))
-            target_.drawPath(path);
-    }
-    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
-    {
-        QPainterPath outline;
-        outline.addPolygon(QPolygonF(QList<QPointF>(points, points + std::max(count, 0))));
-        if (mode != PolylineMode)
-            outline.closeSubpath();
-        if (!afford(outline, mode != PolylineMode))
-            return;
-        if (mode == PolylineMode)
-            target_.drawPolyline(points, count);
-        else
-            target_.drawPolygon(points, count, mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
-    }
-    void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override
-    {
-        if (affordArea(r))
-            target_.drawPixmap(r, pm, sr);
-    }
-    void drawImage(const QRectF& r, const QImage& img, const QRectF& sr, Qt::ImageConversionFlags) override
-    {
-        if (affordArea(r))
-            target_.drawImage(r, img, sr);
-    }
-    void setBase(const QTransform& t) { base_ = t; }
-    // The budget's refusal, when a drawing was left out; empty otherwise.
-    const QString& Refusal() const { return refusal_; }
-
-private:
-    // Charges a path filled with the painter's brush and stroked with its pen, on the
-    // target's canvas; false (and nothing more drawn) once the budget is spent.
-    bool afford(const QPainterPath& path, bool filled = true)
-    {
-        return charge([&] {
-            const QTransform t = target_.transform();
-            const QPainterPath onCanvas = t.map(path);
-            const QBrush brush = target_.brush();
-            if (filled && brush.style() != Qt::NoBrush)
-                budget_.Fill(onCanvas, brush.style() != Qt::SolidPattern);
-            const QPen pen = target_.pen();
-            if (pen.style() != Qt::NoPen)
-                budget_.Stroke(onCanvas,
-                               pen.isCosmetic() ? pen.widthF() : pen.widthF() * std::sqrt(std::fabs(t.determinant())));
-        });
-    }
-    bool affordArea(const QRectF& r)
-    {
-        // a raster operation takes a slower path than a copy
-        return charge([&] {
-            budget_.FillRect(target_.transform().mapRect(r),
-                             target_.compositionMode() != QPainter::CompositionMode_SourceOver);
-        });
-    }
-    template <class F> bool charge(F&& f)
-    {
-        if (!refusal_.isEmpty())
-            return false;
-        try {
-            f();
-            return true;
-        } catch (const EInvalidGraphic& e) {
-            refusal_ = e.Message();
-            return false;
-        }
-    }
-
-    QPainter& target_;
-    TMetafileBudget& budget_;
-    QTransform base_;
-    QString refusal_;
-};
-
-class AliasedDevice : public QPaintDevice {
-public:
-    AliasedDevice(QPainter& target, TMetafileBudget& budget, QSize size) : engine_(target, budget), size_(size) {}
-    QPaintEngine* paintEngine() const override { return &engine_; }
-    void setBase(const QTransform& t) { engine_.setBase(t); }
-    const QString& Refusal() const { return engine_.Refusal(); }
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth: return size_.width();
-        case PdmHeight: return size_.height();
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 96;
-        case PdmDepth: return 32;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-        default: return 1000;
-        }
-    }
-
-private:
-    mutable AliasedEngine engine_;
-    QSize size_;
-};
-
 }  // namespace
 
 void TMetafile::LoadFromStream(TStream& stream)
@@ -291,23 +116,21 @@ void TMetafile::LoadFromData(const QByteArray& data)
     const size_t n = size_t(data.size());
     int64_t w = 0, h = 0;
     bool enhanced = false;
-    QByteArray sanitised = data;
+    TWmfInfo wmf;
+    QByteArray kept = data;
     if (n >= 88 && le32(d) == 1 && le32(d + 40) == 0x464D4520u) {
-        // The renderer gets exactly the records up to the end, with the header's byte
-        // and record counts telling the same.
+        // The player gets exactly the records up to the end.
         const size_t end = checkEmfRecords(d, n);
         enhanced = true;
-        sanitised = data.left(qsizetype(end));
-        auto* out = reinterpret_cast<uint8_t*>(sanitised.data());
-        putLe32(out + 48, uint32_t(end));
-        putLe32(out + 52, countRecords(out, end));
+        kept = data.left(qsizetype(end));
         // frame in hundredths of a millimetre
         const int64_t fw = int64_t(int32_t(le32(d + 32))) - int32_t(le32(d + 24));
         const int64_t fh = int64_t(int32_t(le32(d + 36))) - int32_t(le32(d + 28));
         w = mulDiv(fw, screenDpi(), kHundredthMMPerInch);
         h = mulDiv(fh, screenDpi(), kHundredthMMPerInch);
     } else {
-        const TWmfInfo info = ParseWmfHeader(data);
+        wmf = ParseWmfHeader(data);
+        const TWmfInfo& info = wmf;
         if (info.Placeable) {
             const int64_t mmw = mulDiv(info.BoxRight - info.BoxLeft, kHundredthMMPerInch, info.Inch);
             const int64_t mmh = mulDiv(info.BoxBottom - info.BoxTop, kHundredthMMPerInch, info.Inch);
@@ -327,13 +150,25 @@ void TMetafile::LoadFromData(const QByteArray& data)
                 }
                 pos += size_t(words) * 2;
             }
+            // Nor a window extent: the box of what the records draw, as other readers take it.
+            TRect box;
+            if ((w == 0 || h == 0) && WmfDrawingBounds(data, info, box)) {
+                wmf.BoxFromDrawing = true;
+                wmf.BoxLeft = box.Left;
+                wmf.BoxTop = box.Top;
+                wmf.BoxRight = box.Right;
+                wmf.BoxBottom = box.Bottom;
+                w = box.Width();
+                h = box.Height();
+            }
         }
     }
     w = std::llabs(w);
     h = std::llabs(h);
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels)
         bad("Größe der Metadatei außerhalb des Bereichs", "metafile size out of range");
-    data_ = sanitised;
+    data_ = kept;
+    wmf_ = wmf;
     enhanced_ = enhanced;
     width_ = int(w);
     height_ = int(h);
@@ -343,46 +178,8 @@ void TMetafile::Draw(QPainter& painter, const TRect& dest) const
 {
     if (data_.isEmpty() || dest.IsEmpty())
         return;
-    if (!enhanced_) {
-        PlayWmf(data_, ParseWmfHeader(data_), painter, dest);
-        return;
-    }
-    const Emf2SvgFn fn = emf2svgFunction();
-    if (!fn)
-        bad("EMF-Darstellung ist nicht verfügbar", "EMF renderer not available");
-    generatorOptions opt{};
-    opt.nameSpace = nullptr;  // a name space prefix is copied and never freed by the renderer
-    opt.verbose = false;
-    opt.emfplus = true;
-    opt.svgDelimiter = true;
-    opt.imgWidth = dest.Width();
-    opt.imgHeight = dest.Height();
-    QByteArray copy = data_;
-    char* out = nullptr;
-    size_t outLen = 0;
-    const int ok = fn(copy.data(), size_t(copy.size()), &out, &outLen, &opt);
-    const QByteArray svg = out ? QByteArray(out, qsizetype(outLen)) : QByteArray();
-    std::free(out);
-    if (!ok || svg.isEmpty())
-        bad("EMF-Bild kann nicht gezeichnet werden", "EMF cannot be rendered");
-    QSvgRenderer renderer(svg);
-    if (!renderer.isValid())
-        bad("EMF-Bild kann nicht gezeichnet werden", "EMF cannot be rendered");
-    // The budget's canvas is the target's device, where the engine measures each drawing.
-    TMetafileBudget budget(data_.size(),
-                           painter.transform().mapRect(QRectF(dest.Left, dest.Top, dest.Width(), dest.Height())));
-    QString refusal;
-    painter.save();
-    painter.setClipRect(QRect(dest.Left, dest.Top, dest.Width(), dest.Height()), Qt::IntersectClip);
-    {
-        AliasedDevice device(painter, budget, QSize(dest.Width(), dest.Height()));
-        device.setBase(QTransform::fromTranslate(dest.Left, dest.Top) * painter.transform());
-        QPainter inner(&device);
-        renderer.render(&inner, QRectF(0, 0, dest.Width(), dest.Height()));
-        inner.end();
-        refusal = device.Refusal();
-    }
-    painter.restore();
-    if (!refusal.isEmpty())
-        throw EInvalidGraphic(refusal);
+    if (enhanced_)
+        PlayEmf(data_, painter, dest);
+    else
+        PlayWmf(data_, wmf_, painter, dest);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/graphics/metafile_graphic.h"
+#include "platform/graphics/wmf_player.h"
 
 #include <QByteArray>
 
@@ -18,6 +19,7 @@ public:
 
 private:
     QByteArray data_;
+    TWmfInfo wmf_;
     bool enhanced_ = false;
     int width_ = 0;
     int height_ = 0;

@@ -2,6 +2,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/little_endian.h"
 #include "platform/core/reason_text.h"
+#include "platform/graphics/dib_rle.h"
 #include "platform/graphics/pixel_channels.h"
 #include "platform/graphics/wmf_player.h"
 
@@ -13,16 +14,16 @@ namespace {
 
 constexpr int64_t kMaxDibPixels = int64_t(1) << 26;
 
-}  // namespace
-
-QImage DecodeWmfDib(const uint8_t* d, size_t n, int rows, size_t* pixelEnd)
+// The header and colours at d (n bytes); the pixels at `pixels` when given, else right
+// behind the colours.
+QImage decodeDib(const uint8_t* d, size_t n, const uint8_t* pixels, size_t pixelBytes, int rows, size_t* pixelEnd)
 {
     if (n < 12)
         bad("Bitmap-Kopf ist abgeschnitten", "bitmap header is truncated");
     const uint32_t hs = le32(d);
     int64_t w, h;
     int bits;
-    uint32_t compression = 0, used = 0;
+    uint32_t compression = 0, used = 0, imageSize = 0;
     int entry = 4;
     if (hs == 12) {
         w = le16(d + 4);
@@ -36,6 +37,7 @@ QImage DecodeWmfDib(const uint8_t* d, size_t n, int rows, size_t* pixelEnd)
         h = int32_t(le32(d + 8));
         bits = le16(d + 14);
         compression = le32(d + 16);
+        imageSize = le32(d + 20);
         used = le32(d + 32);
     }
     const bool topDown = h < 0;
@@ -45,7 +47,8 @@ QImage DecodeWmfDib(const uint8_t* d, size_t n, int rows, size_t* pixelEnd)
         h = std::min<int64_t>(h, rows);
     if (w <= 0 || h <= 0 || w * h > kMaxDibPixels)
         bad("Bitmap-Größe außerhalb des Bereichs", "bitmap size out of range");
-    if (compression != 0 && compression != 3)
+    const bool runLength = (compression == 1 && bits == 8) || (compression == 2 && bits == 4);
+    if (compression != 0 && compression != 3 && !runLength)
         bad("Kompression der Bitmap wird nicht unterstützt", "bitmap compression not supported");
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         bad("Farbtiefe der Bitmap wird nicht unterstützt", "bitmap bit depth not supported");
@@ -86,10 +89,38 @@ QImage DecodeWmfDib(const uint8_t* d, size_t n, int rows, size_t* pixelEnd)
             bad("Farbtabelle reicht über die Bitmap hinaus", "colour table runs past the bitmap");
         pos += size_t(used) * 4;
     }
+    const uint8_t* px = pixels ? pixels : d + pos;
+    const size_t avail = pixels ? pixelBytes : n - pos;
+    if (runLength) {
+        // run-length pixels: as many bytes as the header says and the record holds;
+        // what the data skip stays transparent, so the picture beneath shows
+        const size_t length = imageSize ? std::min<size_t>(imageSize, avail) : avail;
+        if (!RleSizePlausible(w * h, int64_t(length)))
+            bad("Bitmap-Bilddaten sind abgeschnitten", "bitmap pixel data are truncated");
+        if (pixelEnd)
+            *pixelEnd = pos + length;
+        QImage img(int(w), int(h), QImage::Format_ARGB32);
+        if (img.isNull())
+            throw EOutOfMemory(ReasonText("Nicht genug Speicher für ein Bild", "Not enough memory for a bitmap"));
+        img.fill(0);
+        struct Sink {
+            QImage& img;
+            const QRgb* pal;
+            bool topDown;
+            QRgb* line = nullptr;
+            bool row(int r)
+            {
+                line = reinterpret_cast<QRgb*>(img.scanLine(topDown ? r : img.height() - 1 - r));
+                return true;
+            }
+            void put(int x, int index) const { line[x] = pal[index & 255]; }
+        } sink{img, pal, topDown};
+        DecodeDibRle(px, int64_t(length), int(w), int(h), bits == 4, sink);
+        return img;
+    }
     const size_t rowBytes = (size_t(w) * size_t(bits) + 31) / 32 * 4;
-    if (rowBytes * size_t(h) > n - pos)
+    if (rowBytes * size_t(h) > avail)
         bad("Bitmap-Bilddaten sind abgeschnitten", "bitmap pixel data are truncated");
-    const uint8_t* px = d + pos;
     if (pixelEnd)
         *pixelEnd = pos + rowBytes * size_t(h);
 
@@ -120,4 +151,18 @@ QImage DecodeWmfDib(const uint8_t* d, size_t n, int rows, size_t* pixelEnd)
         }
     }
     return img;
+}
+
+}  // namespace
+
+QImage DecodeWmfDib(const uint8_t* d, size_t n, int rows, size_t* pixelEnd)
+{
+    return decodeDib(d, n, nullptr, 0, rows, pixelEnd);
+}
+
+QImage DecodeEmfDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize)
+{
+    if (!bits)
+        bad("Bitmap-Bilddaten fehlen", "bitmap pixel data are missing");
+    return decodeDib(info, infoSize, bits, bitsSize, 0, nullptr);
 }

@@ -3,8 +3,13 @@
 // metafiles drawn through libEMF.
 #pragma once
 
+#include "platform/graphics/metafile.h"
+
 #include <QByteArray>
+#include <QImage>
+#include <QPainter>
 #include <cstdint>
+#include <cstring>
 #include <dlfcn.h>
 #include <initializer_list>
 #include <type_traits>
@@ -66,6 +71,54 @@ private:
     QByteArray records_;
 };
 
+// Enhanced metafiles written one record at a time: a frame of width × height pixels on a
+// reference device of 96 dpi, so that logical units of the default mapping are pixels.
+class EmfWriter {
+public:
+    // A record of 32-bit fields followed by raw bytes.
+    void rec(uint32_t type, std::initializer_list<int64_t> fields, const QByteArray& tail = {})
+    {
+        QByteArray r;
+        const uint32_t size = uint32_t(8 + 4 * fields.size() + (tail.size() + 3) / 4 * 4);
+        WmfWriter::put32(r, type);
+        WmfWriter::put32(r, size);
+        for (int64_t f : fields)
+            WmfWriter::put32(r, uint32_t(f));
+        r += tail;
+        r += QByteArray(int(size) - int(r.size()), '\0');
+        records_ += r;
+        ++count_;
+    }
+    QByteArray build(int width, int height) const
+    {
+        QByteArray end;
+        for (uint32_t v : {14u, 20u, 0u, 16u, 20u})
+            WmfWriter::put32(end, v);
+        QByteArray h;
+        const uint32_t total = uint32_t(108 + records_.size() + end.size());
+        for (int64_t v : {int64_t(1), int64_t(108), int64_t(0), int64_t(0), int64_t(width - 1), int64_t(height - 1),
+                          int64_t(0), int64_t(0), int64_t(width) * 2540 / 96, int64_t(height) * 2540 / 96,
+                          int64_t(0x464D4520), int64_t(0x10000), int64_t(total), int64_t(count_ + 2)})
+            WmfWriter::put32(h, uint32_t(v));
+        WmfWriter::put16(h, 64);  // handles
+        WmfWriter::put16(h, 0);
+        for (uint32_t v : {0u, 0u, 0u, 960u, 960u, 254u, 254u, 0u, 0u, 0u, 254000u, 254000u})
+            WmfWriter::put32(h, v);
+        return h + records_ + end;
+    }
+    // The bits of a 32-bit float, as a field.
+    static int64_t f(float v)
+    {
+        uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    }
+
+private:
+    QByteArray records_;
+    int count_ = 0;
+};
+
 inline int lo(uint32_t c) { return int(c & 0xFFFF); }
 inline int hi(uint32_t c) { return int(c >> 16); }
 
@@ -94,6 +147,18 @@ inline QByteArray SampleWmf()
     w.rec(0x0214, {5, 100});   // move to 100,5
     w.rec(0x0213, {95, 100});  // line to 100,95
     return w.build(200, 100, 96, 4);
+}
+
+// Plays a metafile onto a white image of its own size.
+inline QImage PlayMetafile(const QByteArray& file)
+{
+    TMetafile m;
+    m.LoadFromData(file);
+    QImage img(m.Width(), m.Height(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    m.Draw(p, TRect(0, 0, m.Width(), m.Height()));
+    return img;
 }
 
 // libEMF's drawing calls, found at run time.

@@ -11,6 +11,7 @@
 #include "platform/core/rounding.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/dib_rle.h"
 #include "platform/graphics/pixel_channels.h"
 
 #include <QImage>
@@ -22,9 +23,6 @@ namespace {
 // Large enough for any real picture, small enough that a forged header cannot ask
 // for more memory than a 24-bit bitmap of 2 GB.
 constexpr int64_t kMaxPixels = int64_t(1) << 28;
-// Run-length files may be far smaller than their picture, but not without limit.
-constexpr int64_t kRleFloorPixels = int64_t(1) << 22;
-constexpr int64_t kRlePixelsPerByte = 255 * 255 / 4;
 
 [[noreturn]] void fail(const char* german, const char* english) { throw EInvalidGraphic(ReasonText(german, english)); }
 
@@ -58,64 +56,20 @@ struct Decoder {
 
 void decodeRle(Decoder& d, bool fourBit)
 {
-    const uint8_t* p = d.data;
-    const uint8_t* end = d.data + d.length;
-    int x = 0;
-    int r = 0;
-    d.report(0);
-    if (d.progress->Aborted())
-        return;
-    uint8_t* line = d.row(0);
-    while (end - p >= 2) {
-        const int n = p[0];
-        const int c = p[1];
-        p += 2;
-        if (n) {
-            const int stop = std::min(d.width, x + n);
-            for (int k = 0; x + k < stop; ++k)
-                d.put(line, x + k, fourBit ? ((k & 1) ? c & 15 : c >> 4) : c);
-            x = std::min(d.width, x + n);
-            continue;
-        }
-        if (c == 0 || c == 2) {
-            int down = 1;
-            if (c == 2) {
-                if (end - p < 2)
-                    return;
-                x = std::min(d.width, x + p[0]);
-                down = p[1];
-                p += 2;
-            } else {
-                x = 0;
-            }
-            if (down == 0)
-                continue;
-            r += down;
-            if (r >= d.height)
-                return;
+    struct Sink {
+        Decoder& d;
+        uint8_t* line = nullptr;
+        bool row(int r)
+        {
             d.report(r);
             if (d.progress->Aborted())
-                return;
+                return false;
             line = d.row(r);
-        } else if (c == 1) {
-            return;
-        } else {
-            const int64_t bytes = fourBit ? (c + 1) / 2 : c;
-            const int64_t padded = (bytes + 1) & ~int64_t(1);
-            const int64_t have = std::min<int64_t>(bytes, end - p);
-            for (int k = 0; k < c; ++k) {
-                const int64_t at = fourBit ? k / 2 : k;
-                if (at >= have)
-                    break;
-                if (x + k < d.width)
-                    d.put(line, x + k, fourBit ? ((k & 1) ? p[at] & 15 : p[at] >> 4) : p[at]);
-            }
-            x = std::min(d.width, x + c);
-            if (end - p < padded)
-                return;
-            p += padded;
+            return true;
         }
-    }
+        void put(int x, int index) const { d.put(line, x, index); }
+    } sink{d};
+    DecodeDibRle(d.data, d.length, d.width, d.height, fourBit, sink);
 }
 
 // What the file and info headers say, checked.
@@ -306,9 +260,7 @@ PixelData readPixelData(TStream& stream, const Header& h)
         px.length = std::min(px.length, h.rowBytes * h.height);
         if (!EnoughForPartialLoad(px.length, h.rowBytes * h.height))
             fail("BMP-Bilddaten sind abgeschnitten", "BMP pixel data are truncated");
-    } else if (h.width * h.height > std::max(kRleFloorPixels, px.length * kRlePixelsPerByte)) {
-        // A delta of four bytes may skip 255 rows of 255 pixels, and the end of the data
-        // leaves the rest white; beyond that a short file cannot size a huge bitmap.
+    } else if (!RleSizePlausible(h.width * h.height, px.length)) {
         fail("BMP-Bilddaten sind abgeschnitten", "BMP pixel data are truncated");
     }
     // 24-bit rows have the bitmap's own layout: they are read straight into it.

@@ -36,12 +36,7 @@ int drawDamagedCopies(const QByteArray& good, int headerSize, int count, uint32_
         }
         SCOPED_TRACE(i);
         try {
-            TMetafile m;
-            m.LoadFromData(d);
-            QImage img(m.Width(), m.Height(), QImage::Format_RGB32);
-            img.fill(Qt::white);
-            QPainter p(&img);
-            m.Draw(p, TRect(0, 0, m.Width(), m.Height()));
+            PlayMetafile(d);
             ++drawn;
         } catch (const EInvalidGraphic&) {}
     }
@@ -79,7 +74,8 @@ TEST(MetafileWmf, HostileRecordsStopCleanly)
     QImage img(50, 50, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
-    EXPECT_THROW(m.Draw(p, TRect(0, 0, 50, 50)), EInvalidGraphic);
+    // the broken bitmap leaves out its own record only
+    EXPECT_NO_THROW(m.Draw(p, TRect(0, 0, 50, 50)));
 
     EXPECT_THROW(mf.LoadFromData(QByteArray(10, 'x')), EInvalidGraphic);
     QByteArray noSize = good;
@@ -136,18 +132,6 @@ TEST(MetafileEmf, RandomlyDamagedFilesDrawOrRefuseCleanly)
 
 namespace {
 
-// Plays a metafile onto a white image of its own size.
-QImage play(const QByteArray& wmf)
-{
-    TMetafile m;
-    m.LoadFromData(wmf);
-    QImage img(m.Width(), m.Height(), QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    m.Draw(p, TRect(0, 0, m.Width(), m.Height()));
-    return img;
-}
-
 double cpuSeconds()
 {
     timespec ts{};
@@ -178,7 +162,7 @@ TEST(MetafileWmf, SavesPastTheDepthBoundStillRestore)
         w.rec(0x012D, {2});
         w.rec(0x0127, {c.restore});
         w.rec(0x041B, {40, 40, 0, 0});  // rectangle 0,0 – 40,40
-        const QImage img = play(w.build(40, 40, 96, 3));
+        const QImage img = PlayMetafile(w.build(40, 40, 96, 3));
         EXPECT_EQ(img.pixel(20, 20), qRgb(255, 0, 0));
     }
 }
@@ -200,7 +184,7 @@ TEST(MetafileWmf, ExclusionFloodKeepsTheFirstExclusionsAndLinearTime)
     w.rec(0x041B, {300, 400, 0, 0});
     const QByteArray wmf = w.build(400, 300, 96, 2);
     const double start = cpuSeconds();
-    const QImage img = play(wmf);
+    const QImage img = PlayMetafile(wmf);
     EXPECT_LT(cpuSeconds() - start, 30.0);  // quadratic play takes minutes
     EXPECT_EQ(img.pixel(20, 20), qRgb(255, 255, 255));
     EXPECT_EQ(img.pixel(5, 5), qRgb(0, 0, 0));

@@ -272,28 +272,49 @@ TPrintCheck CheckPrint(const TPrintRequest& r)
 
 TPrintResult TakePrintResult() { return std::exchange(g_lastResult, TPrintResult()); }
 
+void TPrintFiles::Append(const TPrintFiles& next)
+{
+    if (next.Empty())
+        return;
+    if (Empty())
+        First = next.First;
+    Last = next.Last;
+}
+
 void ReportPrint(TMainWindowServices& form, TPrintOutcome outcome, int copiesDone, int copiesAsked,
-                 const QString& firstPdf, const QString& lastPdf)
+                 const TPrintFiles& complete, const TPrintFiles& kept)
 {
     QString german, english;
-    if (outcome == TPrintOutcome::Cancelled || outcome == TPrintOutcome::Failed) {
+    const bool cancelled = outcome == TPrintOutcome::Cancelled;
+    if (cancelled || outcome == TPrintOutcome::Failed) {
         const QString done = QString::number(copiesDone), asked = QString::number(copiesAsked);
-        const bool cancelled = outcome == TPrintOutcome::Cancelled;
         german = (cancelled ? QStringLiteral("Druck abgebrochen") : QStringLiteral("Druck fehlgeschlagen")) +
                  QStringLiteral(" nach %1 von %2 Kopien. ").arg(done, asked);
         english = (cancelled ? QStringLiteral("Printing cancelled") : QStringLiteral("Printing failed")) +
                   QStringLiteral(" after %1 of %2 copies. ").arg(done, asked);
     }
-    if (!firstPdf.isEmpty()) {
-        const QString files = fileList(firstPdf, lastPdf);
-        german += QStringLiteral("Gedruckt in die Datei ") + files;
-        english += QStringLiteral("Printed to the file ") + files;
-    } else if (Printer().PdfOutput() || outcome != TPrintOutcome::Printed) {
+    if (!complete.Empty()) {
+        const QString files = fileList(complete.First, complete.Last);
+        const bool one = complete.Last == complete.First;
+        german += (one ? QStringLiteral("Gedruckt in die Datei ") : QStringLiteral("Gedruckt in die Dateien ")) + files;
+        english += (one ? QStringLiteral("Printed to the file ") : QStringLiteral("Printed to the files ")) + files;
+    }
+    if (!kept.Empty() && outcome != TPrintOutcome::Printed) {
+        // Pages of an unfinished copy are no copy: they are named apart.
+        const QString copy = QString::number(copiesDone + 1), files = fileList(kept.First, kept.Last);
+        const bool after = !complete.Empty();
+        german += (after ? QStringLiteral("; von der ") : QStringLiteral("Von der ")) +
+                  (cancelled ? QStringLiteral("abgebrochenen") : QStringLiteral("fehlgeschlagenen")) +
+                  QStringLiteral(" Kopie %1 behalten: ").arg(copy) + files;
+        english += (after ? QStringLiteral("; kept of the ") : QStringLiteral("Kept of the ")) +
+                   (cancelled ? QStringLiteral("cancelled") : QStringLiteral("failed")) +
+                   QStringLiteral(" copy %1: ").arg(copy) + files;
+    } else if (complete.Empty() && (Printer().PdfOutput() || outcome != TPrintOutcome::Printed)) {
         if (copiesDone == 0) {
             german += QStringLiteral("Es wurde nichts gedruckt.");
             english += QStringLiteral("Nothing was printed.");
         }
-    } else {
+    } else if (complete.Empty()) {
         german = QStringLiteral("Gedruckt auf ") + Printer().PrinterName();
         english = QStringLiteral("Printed on ") + Printer().PrinterName();
     }
@@ -387,20 +408,17 @@ void ExecutePrint(TMainWindowServices& form, Tchild* image, const tautomatitem& 
     // A cancel that came with the last copy's last steps begins no job.
     bool stopped = run->Cancelled() || !sourceAlive(source);
     if (stopped) {
-        g_lastResult = TPrintResult{TPrintOutcome::Cancelled, {}, {}};
-        ReportPrint(form, g_lastResult.Outcome, 0, 1, {}, {});
+        g_lastResult = TPrintResult{TPrintOutcome::Cancelled, {}};
+        ReportPrint(form, g_lastResult.Outcome, 0, 1, {});
         sayWhySourceStopped();
         return;
     }
     // The files finished so far: with a job per page, a cancel keeps the pages done.
-    QString firstDone, lastDone;
+    TPrintFiles written;
     auto endJob = [&] {
         printer.EndDoc();
-        if (printer.PdfOutput()) {
-            if (firstDone.isEmpty())
-                firstDone = printer.LastPdfFile();
-            lastDone = printer.LastPdfFile();
-        }
+        if (printer.PdfOutput())
+            written.Append({printer.LastPdfFile(), printer.LastPdfFile()});
     };
     g_lastResult.Outcome = TPrintOutcome::Failed;
     printer.BeginDoc();
@@ -424,12 +442,14 @@ void ExecutePrint(TMainWindowServices& form, Tchild* image, const tautomatitem& 
             endJob();
     } catch (...) {
         printer.Abort();
-        g_lastResult.FirstPdf = firstDone;
-        g_lastResult.LastPdf = lastDone;
+        g_lastResult.Files = written;
         throw;
     }
-    g_lastResult = TPrintResult{stopped ? TPrintOutcome::Cancelled : TPrintOutcome::Printed, firstDone, lastDone};
-    ReportPrint(form, g_lastResult.Outcome, stopped ? 0 : 1, 1, firstDone, lastDone);
+    g_lastResult = TPrintResult{stopped ? TPrintOutcome::Cancelled : TPrintOutcome::Printed, written};
+    if (stopped)
+        ReportPrint(form, g_lastResult.Outcome, 0, 1, {}, written);
+    else
+        ReportPrint(form, g_lastResult.Outcome, 1, 1, written);
     if (stopped)
         sayWhySourceStopped();
 }

@@ -2,6 +2,8 @@
 #include "app/batch/batch_file.h"
 #include "app/batch/batch_runner.h"
 #include "app/batch/batch_dialog.h"
+#include "app/batch/batch_source_dialog.h"
+#include "app/dialogs/dialog_test_util.h"
 #include "app/app_test_util.h"
 #include "imaging/dialogs/scan_source_dialog.h"
 #include "imaging/io/acquire/sane_test_env.h"
@@ -104,6 +106,60 @@ TEST_F(BatchScanner, EveryScannedImageGetsItsOwnWindowUntilTheSourceIsCancelled)
             EXPECT_EQ(scantest::CompareWithScan(back, scan), QString());
         }
     }
+}
+
+// While the run waits for the user (the scanner's source, a modal dialog of the run) the
+// main window paints, so that the results saved and closed meanwhile leave the screen.
+TEST_F(BatchScanner, TheWindowsPaintWhileTheRunWaitsForTheUser)
+{
+    REQUIRE_SANE_TEST_BACKEND();
+    scantest::Configure({{"mode", "Color"}, {"br_x", "20.0"}, {"br_y", "15.0"}});
+    make();
+    form->Batch().ScanPauseMs = 0;
+    tautomatitem neg;
+    neg.SetCode(cmdNegative);
+    WriteBatchFile(BatchFilePath(QStringLiteral("neg")), {neg.ToByteArray()});
+    const QString out = TempDir() + QStringLiteral("/paintout");
+    QDir().mkpath(out);
+    Tautoform* a = form->autoform();
+    a->work.after = 2;
+    a->work.formatindex = 1;
+    a->FormActivate(form->options);
+    a->SetDirectory(out);
+    struct Wait {
+        bool painting;
+        int windows;
+    };
+    std::vector<Wait> waits;
+    QPointer<TScanSourceDialog> handled;
+    QTimer driver;
+    driver.setInterval(0);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        TScanSourceDialog* d = TwainSourceDialog();
+        if (!d || d == handled.data() || !d->isVisible())
+            return;
+        handled = d;
+        waits.push_back({form->updatesEnabled(), form->MDIChildCount()});
+        if (waits.size() < 3)
+            scantest::ClickScan(d);
+        else
+            scantest::ClickCancel(d);
+    });
+    driver.start();
+    form->Batch().RunBatch(BatchFilePath(QStringLiteral("neg")), TBatchRunner::bmScanner);
+    driver.stop();
+    WhenModal<Taufverzform>([&](Taufverzform* f) {
+        waits.push_back({form->updatesEnabled(), form->MDIChildCount()});
+        f->reject();
+    });
+    form->Batch().RunBatch(BatchFilePath(QStringLiteral("neg")), TBatchRunner::bmFileList);
+    ASSERT_EQ(waits.size(), 4u);
+    for (const Wait& w : waits)
+        EXPECT_TRUE(w.painting);
+    // Each source dialog has only its own new window behind it: the results went.
+    EXPECT_EQ(waits[1].windows, 1);
+    EXPECT_EQ(waits[2].windows, 1);
+    EXPECT_TRUE(form->updatesEnabled());
 }
 
 // The scan command's window, or the main window, closed while the scanner's dialog is

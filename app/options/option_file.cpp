@@ -279,12 +279,16 @@ toptions DefaultOptions(const QString& helpDirectory)
     return o;
 }
 
-bool ReadOptions(toptions& o, TStream& s)
+bool ReadOptions(toptions& o, TStream& s, int* partsRead)
 {
+    int dummy = 0;
+    int& read = partsRead ? *partsRead : dummy;
+    read = 0;
     for (const Block& b : blocks()) {
         if (s.Remaining() < b.size)
             return false;
         b.read(o, s);
+        ++read;
     }
     for (QString* str : strings(o)) {
         QString text;
@@ -294,6 +298,7 @@ bool ReadOptions(toptions& o, TStream& s)
             return false;  // a length beyond the bytes left: this and the rest keep defaults
         }
         *str = text;
+        ++read;
     }
     return s.Remaining() == 0;
 }
@@ -518,13 +523,21 @@ TOptionFileRead readOptionFile(toptions& o, const QString& helpDirectory)
     if (QFileInfo(name).isFile()) {
         try {
             TFileStream s(name, fmOpenRead | fmShareExclusive);
-            result.damaged = !ReadOptions(o, s);
-            result.damaged = ResetInvalidOptions(o, defaults) || result.damaged;
+            int parts = 0;
+            const bool whole = ReadOptions(o, s, &parts);
+            const bool reset = ResetInvalidOptions(o, defaults);
+            result.damaged = !whole || reset;
+            using D = TOptionFileRead::TDefaults;
+            const bool allRead = parts == int(blocks().size()) + OptionStringCount;
+            result.defaults = parts == 0 ? D::All : reset || !allRead ? D::Some : D::None;
         } catch (const EStreamError&) {
             // An unreadable file leaves the defaults; start-up goes on.
             o = defaults;
             result.damaged = true;
+            result.defaults = TOptionFileRead::TDefaults::All;
         }
+        if (!result.damaged)
+            result.defaults = TOptionFileRead::TDefaults::None;
         if (result.damaged)
             result.keptAs = keepDamaged(name);
     }

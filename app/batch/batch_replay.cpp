@@ -115,9 +115,12 @@ private:
         const bool now = waiting();
         if (released_ || !window_ || now == was)
             return;
-        // Enabling repaints the whole window: what closed meanwhile is gone from the screen.
         window_->setUpdatesEnabled(now);
-        if (!now)
+        // Painted at once and whole: the screen the run left while held (the closed
+        // windows' places) is drawn afresh, not just what is marked for painting.
+        if (now)
+            window_->repaint();
+        else
             clock_.restart();
     }
 

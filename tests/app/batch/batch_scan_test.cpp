@@ -126,9 +126,20 @@ TEST_F(BatchScanner, TheWindowsPaintWhileTheRunWaitsForTheUser)
     a->work.formatindex = 1;
     a->FormActivate(form->options);
     a->SetDirectory(out);
+    // The main window's paints: each wait paints it afresh.
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    form->installEventFilter(&counter);
     struct Wait {
         bool painting;
         int windows;
+        int paints;
     };
     std::vector<Wait> waits;
     QPointer<TScanSourceDialog> handled;
@@ -139,7 +150,7 @@ TEST_F(BatchScanner, TheWindowsPaintWhileTheRunWaitsForTheUser)
         if (!d || d == handled.data() || !d->isVisible())
             return;
         handled = d;
-        waits.push_back({form->updatesEnabled(), form->MDIChildCount()});
+        waits.push_back({form->updatesEnabled(), form->MDIChildCount(), std::exchange(counter.paints, 0)});
         if (waits.size() < 3)
             scantest::ClickScan(d);
         else
@@ -149,17 +160,20 @@ TEST_F(BatchScanner, TheWindowsPaintWhileTheRunWaitsForTheUser)
     form->Batch().RunBatch(BatchFilePath(QStringLiteral("neg")), TBatchRunner::bmScanner);
     driver.stop();
     WhenModal<Taufverzform>([&](Taufverzform* f) {
-        waits.push_back({form->updatesEnabled(), form->MDIChildCount()});
+        waits.push_back({form->updatesEnabled(), form->MDIChildCount(), std::exchange(counter.paints, 0)});
         f->reject();
     });
     form->Batch().RunBatch(BatchFilePath(QStringLiteral("neg")), TBatchRunner::bmFileList);
     ASSERT_EQ(waits.size(), 4u);
-    for (const Wait& w : waits)
+    for (const Wait& w : waits) {
         EXPECT_TRUE(w.painting);
+        EXPECT_GT(w.paints, 0);
+    }
     // Each source dialog has only its own new window behind it: the results went.
     EXPECT_EQ(waits[1].windows, 1);
     EXPECT_EQ(waits[2].windows, 1);
     EXPECT_TRUE(form->updatesEnabled());
+    form->removeEventFilter(&counter);
 }
 
 // The scan command's window, or the main window, closed while the scanner's dialog is

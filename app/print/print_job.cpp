@@ -22,6 +22,7 @@
 #include <QEventLoop>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPointer>
@@ -112,10 +113,28 @@ namespace {
 
 TPrintResult g_lastResult;
 
-QString fileList(const QString& first, const QString& last)
+// The folder all the files lie in, or empty when they lie in more than one.
+QString commonFolder(const TPrintFiles& a, const TPrintFiles& b)
 {
-    return QDir::toNativeSeparators(first) +
-           (last == first ? QString() : QStringLiteral(" … ") + QDir::toNativeSeparators(last));
+    QString folder;
+    for (const QString& f : {a.First, a.Last, b.First, b.Last}) {
+        if (f.isEmpty())
+            continue;
+        const QString here = QFileInfo(f).absolutePath();
+        if (!folder.isEmpty() && here != folder)
+            return {};
+        folder = here;
+    }
+    return folder;
+}
+
+// The first and last file; by name alone when the folder is named once apart.
+QString fileList(const TPrintFiles& files, bool namesOnly)
+{
+    auto shown = [namesOnly](const QString& f) {
+        return namesOnly ? QFileInfo(f).fileName() : QDir::toNativeSeparators(f);
+    };
+    return shown(files.First) + (files.Last == files.First ? QString() : QStringLiteral(" … ") + shown(files.Last));
 }
 
 bool placesSomething(const TPrintRequest& r, const std::vector<TPagePlan>& pages)
@@ -293,15 +312,21 @@ void ReportPrint(TMainWindowServices& form, TPrintOutcome outcome, int copiesDon
         english = (cancelled ? QStringLiteral("Printing cancelled") : QStringLiteral("Printing failed")) +
                   QStringLiteral(" after %1 of %2 copies. ").arg(done, asked);
     }
+    // Several files in one folder: the folder is named once, after them, so that the
+    // names come first in the status line, where long paths would push the kept pages
+    // out of sight. One file keeps its whole path.
+    const bool showKept = !kept.Empty() && outcome != TPrintOutcome::Printed;
+    const bool several = showKept || complete.First != complete.Last;
+    const QString folder = several ? commonFolder(complete, showKept ? kept : TPrintFiles{}) : QString();
     if (!complete.Empty()) {
-        const QString files = fileList(complete.First, complete.Last);
+        const QString files = fileList(complete, !folder.isEmpty());
         const bool one = complete.Last == complete.First;
         german += (one ? QStringLiteral("Gedruckt in die Datei ") : QStringLiteral("Gedruckt in die Dateien ")) + files;
         english += (one ? QStringLiteral("Printed to the file ") : QStringLiteral("Printed to the files ")) + files;
     }
-    if (!kept.Empty() && outcome != TPrintOutcome::Printed) {
+    if (showKept) {
         // Pages of an unfinished copy are no copy: they are named apart.
-        const QString copy = QString::number(copiesDone + 1), files = fileList(kept.First, kept.Last);
+        const QString copy = QString::number(copiesDone + 1), files = fileList(kept, !folder.isEmpty());
         const bool after = !complete.Empty();
         german += (after ? QStringLiteral("; von der ") : QStringLiteral("Von der ")) +
                   (cancelled ? QStringLiteral("abgebrochenen") : QStringLiteral("fehlgeschlagenen")) +
@@ -317,6 +342,10 @@ void ReportPrint(TMainWindowServices& form, TPrintOutcome outcome, int copiesDon
     } else if (complete.Empty()) {
         german = QStringLiteral("Gedruckt auf ") + Printer().PrinterName();
         english = QStringLiteral("Printed on ") + Printer().PrinterName();
+    }
+    if (!folder.isEmpty()) {
+        german += QStringLiteral(" (im Ordner %1)").arg(QDir::toNativeSeparators(folder));
+        english += QStringLiteral(" (in the folder %1)").arg(QDir::toNativeSeparators(folder));
     }
     form.ShowStatus(LangText(german.trimmed(), english.trimmed()));
 }

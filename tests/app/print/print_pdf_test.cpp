@@ -432,7 +432,7 @@ TEST_F(PrintPdf, CancelEndsEveryCopyOfTheRequestAndSaysWhatWasWritten)
         for (int j = 1; j <= c.jobs; ++j) {
             EXPECT_EQ(QFile::exists(pdf(j)), j <= finished) << j;
             if (j <= finished && (j == 1 || j == finished)) {
-                EXPECT_TRUE(status.contains(QDir::toNativeSeparators(pdf(j)))) << j;
+                EXPECT_TRUE(status.contains(QFileInfo(pdf(j)).fileName())) << j;
             }
         }
         if (image)
@@ -541,7 +541,7 @@ TEST_F(PrintPdf, OneProgressWindowForEveryCopyAndItsCancelStopsTheRest)
         EXPECT_TRUE(status.startsWith(QString::fromUtf8(c.status))) << status.toStdString();
         for (int j = 1; j <= c.jobs; ++j) {
             EXPECT_EQ(QFile::exists(pdf(j)), j <= c.files) << j;
-            EXPECT_EQ(status.contains(QDir::toNativeSeparators(pdf(j))), j == 1 || j == c.files) << j;
+            EXPECT_EQ(status.contains(QFileInfo(pdf(j)).fileName()), j == 1 || j == c.files) << j;
         }
         if (image)
             image->parentWidget()->close();
@@ -594,8 +594,11 @@ TEST_F(PrintPdf, TheCancelledCopysKeptPagesAreNamedApartFromTheCopies)
         driver.stop();
         TApplication::ResponsiveClock = nullptr;
         QString expected = QString::fromUtf8(c.status);
+        // The names alone, and their one folder after them.
         for (int n = 9; n >= 1; --n)
-            expected.replace(QStringLiteral("%%1").arg(n), QDir::toNativeSeparators(pdf(n)));
+            expected.replace(QStringLiteral("%%1").arg(n), QFileInfo(pdf(n)).fileName());
+        expected += (c.language == langGerman ? QStringLiteral(" (im Ordner ") : QStringLiteral(" (in the folder ")) +
+                    QDir::toNativeSeparators(dir_) + QLatin1Char(')');
         EXPECT_EQ(form->statusBar()->currentMessage(), expected);
         for (int j = 1; j < c.cancelAt; ++j)
             EXPECT_TRUE(QFile::exists(pdf(j))) << j;

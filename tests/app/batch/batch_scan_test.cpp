@@ -15,7 +15,43 @@
 
 namespace {
 
-class BatchScanner : public MainWindowTest {};
+class BatchScanner : public MainWindowTest {
+protected:
+    // A batch file "neg" of one negative, the after-processing into `out` as `after` says.
+    void prepare(int after, const QString& out)
+    {
+        form->Batch().ScanPauseMs = 0;
+        tautomatitem neg;
+        neg.SetCode(cmdNegative);
+        WriteBatchFile(BatchFilePath(QStringLiteral("neg")), {neg.ToByteArray()});
+        QDir().mkpath(out);
+        Tautoform* a = form->autoform();
+        a->work.after = after;
+        a->work.formatindex = 1;
+        a->work.startnumber = 1;
+        a->work.startname.Assign(QStringLiteral("s"));
+        a->FormActivate(form->options);
+        a->SetDirectory(out);
+    }
+    // Runs "neg" on the scanner; `act` meets each source dialog once (numbered from 1)
+    // and presses its Scan or Cancel.
+    void runOnScanner(const std::function<void(TScanSourceDialog*, int)>& act)
+    {
+        int shown = 0;
+        QPointer<TScanSourceDialog> handled;
+        QTimer driver;
+        driver.setInterval(0);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            TScanSourceDialog* d = TwainSourceDialog();
+            if (!d || d == handled.data() || !d->isVisible())
+                return;
+            handled = d;
+            act(d, ++shown);
+        });
+        driver.start();
+        form->Batch().RunBatch(BatchFilePath(QStringLiteral("neg")), TBatchRunner::bmScanner);
+    }
+};
 
 TEST_F(BatchScanner, EveryScannedImageGetsItsOwnWindowUntilTheSourceIsCancelled)
 {
@@ -27,12 +63,7 @@ TEST_F(BatchScanner, EveryScannedImageGetsItsOwnWindowUntilTheSourceIsCancelled)
                              QStringLiteral("20"), QStringLiteral("-y"), QStringLiteral("15")},
                             scan));
     make();
-    form->Batch().ScanPauseMs = 0;
-    tautomatitem neg;
-    neg.SetCode(cmdNegative);
-    WriteBatchFile(BatchFilePath(QStringLiteral("neg")), {neg.ToByteArray()});
     const QString out = TempDir() + QStringLiteral("/scanout");
-    QDir().mkpath(out);
 
     const struct {
         int after;
@@ -41,31 +72,16 @@ TEST_F(BatchScanner, EveryScannedImageGetsItsOwnWindowUntilTheSourceIsCancelled)
     for (const auto& c : cases) {
         for (const QString& f : QDir(out).entryList(QDir::Files))
             QFile::remove(out + QLatin1Char('/') + f);
-        Tautoform* a = form->autoform();
-        a->work.after = c.after;
-        a->work.formatindex = 1;
-        a->work.startnumber = 1;
-        a->work.startname.Assign(QStringLiteral("s"));
-        a->FormActivate(form->options);
-        a->SetDirectory(out);
+        prepare(c.after, out);
         // Scan while there are scans to make, then cancel the source.
         int shown = 0;
-        QPointer<TScanSourceDialog> handled;
-        QTimer driver;
-        driver.setInterval(0);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            TScanSourceDialog* d = TwainSourceDialog();
-            if (!d || d == handled.data() || !d->isVisible())
-                return;
-            handled = d;
-            if (++shown <= c.scans)
+        runOnScanner([&](TScanSourceDialog* d, int n) {
+            shown = n;
+            if (n <= c.scans)
                 scantest::ClickScan(d);
             else
                 scantest::ClickCancel(d);
         });
-        driver.start();
-        form->Batch().RunBatch(BatchFilePath(QStringLiteral("neg")), TBatchRunner::bmScanner);
-        driver.stop();
         EXPECT_EQ(shown, c.scans + 1);
 
         std::vector<const TBitmap*> images;
@@ -115,17 +131,7 @@ TEST_F(BatchScanner, TheWindowsPaintWhileTheRunWaitsForTheUser)
     REQUIRE_SANE_TEST_BACKEND();
     scantest::Configure({{"mode", "Color"}, {"br_x", "20.0"}, {"br_y", "15.0"}});
     make();
-    form->Batch().ScanPauseMs = 0;
-    tautomatitem neg;
-    neg.SetCode(cmdNegative);
-    WriteBatchFile(BatchFilePath(QStringLiteral("neg")), {neg.ToByteArray()});
-    const QString out = TempDir() + QStringLiteral("/paintout");
-    QDir().mkpath(out);
-    Tautoform* a = form->autoform();
-    a->work.after = 2;
-    a->work.formatindex = 1;
-    a->FormActivate(form->options);
-    a->SetDirectory(out);
+    prepare(2, TempDir() + QStringLiteral("/paintout"));
     // The main window's paints: each wait paints it afresh.
     struct PaintCount : QObject {
         int paints = 0;
@@ -142,23 +148,13 @@ TEST_F(BatchScanner, TheWindowsPaintWhileTheRunWaitsForTheUser)
         int paints;
     };
     std::vector<Wait> waits;
-    QPointer<TScanSourceDialog> handled;
-    QTimer driver;
-    driver.setInterval(0);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        TScanSourceDialog* d = TwainSourceDialog();
-        if (!d || d == handled.data() || !d->isVisible())
-            return;
-        handled = d;
+    runOnScanner([&](TScanSourceDialog* d, int n) {
         waits.push_back({form->updatesEnabled(), form->MDIChildCount(), std::exchange(counter.paints, 0)});
-        if (waits.size() < 3)
+        if (n < 3)
             scantest::ClickScan(d);
         else
             scantest::ClickCancel(d);
     });
-    driver.start();
-    form->Batch().RunBatch(BatchFilePath(QStringLiteral("neg")), TBatchRunner::bmScanner);
-    driver.stop();
     WhenModal<Taufverzform>([&](Taufverzform* f) {
         waits.push_back({form->updatesEnabled(), form->MDIChildCount(), std::exchange(counter.paints, 0)});
         f->reject();

@@ -53,6 +53,7 @@ TEST_F(Layouts, EveryCaptionFitsItsButtonInBothLanguages)
                                TranslateForm(QLatin1String(ObjectName::BatchSourceDialog::Form), d);
                                return static_cast<QWidget*>(d);
                            }}};
+    const uint8_t before = CurrentLanguage();
     for (const uint8_t language : {langGerman, langEnglish}) {
         SetLanguage(language);
         for (const Form& f : forms) {
@@ -75,7 +76,7 @@ TEST_F(Layouts, EveryCaptionFitsItsButtonInBothLanguages)
                 w->hide();
         }
     }
-    SetLanguage(langGerman);
+    SetLanguage(before);
 }
 
 // A file named on the command line opens under the welcome window, which stays in view.
@@ -163,6 +164,7 @@ TEST_F(Layouts, TitlesAndLongNamesFitTheirBoxes)
 {
     make();
     SetMessageDlgHook(nullptr);
+    const uint8_t before = CurrentLanguage();
     SetLanguage(langEnglish);
     int inputWidth = 0, inputNeeds = 0, boxWidth = 0, labelWidth = 0, labelNeeds = 0;
     QTimer::singleShot(0, [&] {
@@ -190,7 +192,7 @@ TEST_F(Layouts, TitlesAndLongNamesFitTheirBoxes)
     MessageDlg(QStringLiteral("The file name is too long: ") + name, mtError, mbOK);
     EXPECT_LE(boxWidth, 700);
     EXPECT_GE(labelWidth, labelNeeds);
-    SetLanguage(langGerman);
+    SetLanguage(before);
 }
 
 }  // namespace

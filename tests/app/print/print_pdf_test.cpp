@@ -566,6 +566,7 @@ TEST_F(PrintPdf, TheCancelledCopysKeptPagesAreNamedApartFromTheCopies)
         {langEnglish, 3, "Printing cancelled after 0 of 3 copies. Kept of the cancelled copy 1: %1 … %2"},
         {langGerman, 3, "Druck abgebrochen nach 0 von 3 Kopien. Von der abgebrochenen Kopie 1 behalten: %1 … %2"},
     };
+    const uint8_t before = CurrentLanguage();
     int run = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(run);
@@ -606,7 +607,7 @@ TEST_F(PrintPdf, TheCancelledCopysKeptPagesAreNamedApartFromTheCopies)
         if (image)
             image->parentWidget()->close();
     }
-    SetLanguage(langGerman);
+    SetLanguage(before);
 }
 
 TEST(PrintRecord, EightyFourBytesAtTheirOffsets)

@@ -135,6 +135,13 @@ Tautoform::Tautoform(QWidget* owner, TMainWindowServices* main) : QDialog(owner)
     after->addWidget(existsCombo, 7, 1, 1, 2);
     after->setColumnStretch(1, 1);
     startFileEdit->setMinimumWidth(140);
+    // The settings of "im Verzeichnis:" keep their room while hidden: the dialog keeps its
+    // size (and so its place) whatever was chosen when it last closed.
+    for (QWidget* w : inDirectoryControls()) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
 
     auto* quick = named(new QGroupBox(QStringLiteral("Schnellstarter"), this), ObjectName::BatchDialog::Schnelllader);
     auto* quickGrid = new QGridLayout(quick);
@@ -272,6 +279,12 @@ QString Tautoform::SelectedRecord() const
     return item && item->isSelected() ? item->text() : QString();
 }
 
+std::vector<QWidget*> Tautoform::inDirectoryControls() const
+{
+    return {targetDirectoryEdit, startFileEdit,  existsCombo, startNumberEdit, formatCombo, keepFormatCheck,
+            keepNameCheck,       startFileLabel, formatLabel, existsLabel,     Buttons[8]};
+}
+
 void Tautoform::updateButtons()
 {
     const bool keepFormat = keepFormatCheck->isChecked();
@@ -281,9 +294,7 @@ void Tautoform::updateButtons()
     startFileEdit->setEnabled(!keepNames);
     startNumberEdit->setEnabled(!keepNames);
     const bool inDir = afterSaveToRadio->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{targetDirectoryEdit, startFileEdit, existsCombo, startNumberEdit,
-                                                      formatCombo, keepFormatCheck, keepNameCheck, startFileLabel,
-                                                      formatLabel, existsLabel, Buttons[8]})
+    for (QWidget* w : inDirectoryControls())
         w->setVisible(inDir);
     Buttons[1]->setEnabled(recordList->count() > 0);
     const bool chosen = !SelectedRecord().isEmpty();

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <array>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -72,5 +73,8 @@ public:
     TImageKitIO* imageKit = nullptr;
 
 private:
+    // What only "im Verzeichnis:" shows.
+    std::vector<QWidget*> inDirectoryControls() const;
+
     TMainWindowServices* main_;
 };

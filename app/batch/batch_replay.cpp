@@ -38,22 +38,25 @@
 // Repainting the image windows after every record cost more than the records themselves,
 // and each window the run opens and closes marks the menu bar and tool bars for painting
 // again; during a run over many images the main window shows its state a few times a
-// second, and paints as usual again before any message and when the run ends.
-class TBatchPainting {
+// second, and paints as usual again before any message and when the run ends. While a
+// window of the run waits for the user (a modal dialog, the scanner's source) it paints
+// as usual too: the screen then shows only the windows that still exist.
+class TBatchPainting : public QObject {
 public:
     explicit TBatchPainting(QWidget* window) : window_(window), enabled_(window->updatesEnabled())
     {
         window->setUpdatesEnabled(false);
         clock_.start();
+        qApp->installEventFilter(this);
     }
-    ~TBatchPainting() { Release(); }
+    ~TBatchPainting() override { Release(); }
     TBatchPainting(const TBatchPainting&) = delete;
     TBatchPainting& operator=(const TBatchPainting&) = delete;
 
     // The windows as they stand now, unless they were shown a moment ago.
     void Show()
     {
-        if (released_ || clock_.elapsed() < kIntervalMs)
+        if (released_ || waiting() || clock_.elapsed() < kIntervalMs)
             return;
         window_->setUpdatesEnabled(true);
         window_->repaint();
@@ -65,14 +68,68 @@ public:
         if (released_)
             return;
         released_ = true;
-        window_->setUpdatesEnabled(enabled_);
+        qApp->removeEventFilter(this);
+        if (window_)
+            window_->setUpdatesEnabled(enabled_);
+    }
+    // Between these the run waits for the user outside a modal dialog.
+    void BeginWait()
+    {
+        const bool was = waiting();
+        ++waits_;
+        follow(was);
+    }
+    void EndWait()
+    {
+        const bool was = waiting();
+        waits_ = std::max(0, waits_ - 1);
+        follow(was);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || type == QEvent::Hide) && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && w != window_ && (w->isModal() || modal_.contains(w))) {
+                const bool was = waiting();
+                modal_.removeAll(w);
+                if (type == QEvent::Show)
+                    modal_.append(w);
+                follow(was);
+            }
+        }
+        return false;
     }
 
 private:
+    bool waiting()
+    {
+        modal_.removeAll(nullptr);
+        return waits_ > 0 || !modal_.isEmpty();
+    }
+    // Paints as usual while the run waits, and holds again once it goes on.
+    void follow(bool was)
+    {
+        const bool now = waiting();
+        if (released_ || !window_ || now == was)
+            return;
+        window_->setUpdatesEnabled(now);
+        // Painted at once and whole: the screen the run left while held (the closed
+        // windows' places) is drawn afresh, not just what is marked for painting.
+        if (now)
+            window_->repaint();
+        else
+            clock_.restart();
+    }
+
     static constexpr qint64 kIntervalMs = 200;
-    QWidget* window_;
+    QPointer<QWidget> window_;
     const bool enabled_;
     bool released_ = false;
+    int waits_ = 0;
+    QList<QPointer<QWidget>> modal_;
     QElapsedTimer clock_;
 };
 
@@ -201,6 +258,26 @@ private:
     QProgressDialog dialog_;
     bool shown_ = false;
     int64_t shownAt_ = 0;
+};
+
+// The run waits for the user for as long as this lives.
+class TWaitScope {
+public:
+    explicit TWaitScope(TBatchPainting* painting) : painting_(painting)
+    {
+        if (painting_)
+            painting_->BeginWait();
+    }
+    ~TWaitScope()
+    {
+        if (painting_)
+            painting_->EndWait();
+    }
+    TWaitScope(const TWaitScope&) = delete;
+    TWaitScope& operator=(const TWaitScope&) = delete;
+
+private:
+    QPointer<TBatchPainting> painting_;
 };
 
 // Waits with the events running (the scanner's source settles meanwhile).
@@ -580,24 +657,28 @@ void TBatchRunner::runOnScanner(const std::vector<tautomatitem>& items, int& cou
         // Every image gets its own window: the after-processing may close the last one.
         // Unmodified until an image arrives: an empty window goes without asking.
         QPointer<Tchild> c = main_.NewImageWindow();
-        bool got = false;
-        try {
-            got = c->imageKit->IO()->Acquire();
-        } catch (...) {
-            if (c)
-                closeWindow(c);
-            throw;
+        {
+            // The source's dialog and the pause wait for the user: the windows paint meanwhile.
+            TWaitScope wait(painting_);
+            bool got = false;
+            try {
+                got = c->imageKit->IO()->Acquire();
+            } catch (...) {
+                if (c)
+                    closeWindow(c);
+                throw;
+            }
+            if (!got || !c) {
+                if (c)
+                    closeWindow(c);
+                break;
+            }
+            main_.ImageChanged(c);
+            c->setWindowTitle(main_.UntitledCaption());
+            main_.FitWindowToImage(main_.Window(), c);
+            c->viewChanged(main_.Window(), -1);
+            pause(ScanPauseMs);
         }
-        if (!got || !c) {
-            if (c)
-                closeWindow(c);
-            break;
-        }
-        main_.ImageChanged(c);
-        c->setWindowTitle(main_.UntitledCaption());
-        main_.FitWindowToImage(main_.Window(), c);
-        c->viewChanged(main_.Window(), -1);
-        pause(ScanPauseMs);
         if (!c || progress.Cancelled())
             break;
         progress.Step(n + 1, c->windowTitle());

@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -112,8 +113,11 @@ Taufverzform::Taufverzform(const tverzdialog& options, QWidget* owner) : QDialog
     recordRow->addWidget(recordLabel, 1);
     top->addLayout(recordRow);
     top->addWidget(sourceGroup);
-    top->addWidget(listGroup, 1);
-    top->addWidget(directoryGroup, 1);
+    // One place for the two sources: the dialog is as large for either, at every opening.
+    sourcePages = new QStackedWidget(this);
+    sourcePages->addWidget(listGroup);
+    sourcePages->addWidget(directoryGroup);
+    top->addWidget(sourcePages, 1);
     top->addLayout(bottom);
 
     connect(SourceList, &QRadioButton::clicked, this, [this] { sourceClicked(); });
@@ -153,8 +157,7 @@ void Taufverzform::FormActivate()
 
 void Taufverzform::sourceClicked()
 {
-    directoryGroup->setVisible(SourceDirectory->isChecked());
-    listGroup->setVisible(!SourceDirectory->isChecked());
+    sourcePages->setCurrentWidget(SourceDirectory->isChecked() ? directoryGroup : listGroup);
     updateListButtons();
 }
 

@@ -11,6 +11,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QStackedWidget;
 class TDirectoryEdit;
 
 // Chooses the images of a batch run: a directory (with type filter and optionally its
@@ -37,8 +38,9 @@ public:
     QGroupBox* sourceGroup = nullptr;
     QRadioButton* SourceList = nullptr;
     QRadioButton* SourceDirectory = nullptr;
-    QGroupBox* listGroup = nullptr;       // the file list
-    QGroupBox* directoryGroup = nullptr;  // the directory
+    QGroupBox* listGroup = nullptr;         // the file list
+    QGroupBox* directoryGroup = nullptr;    // the directory
+    QStackedWidget* sourcePages = nullptr;  // shows one of the two
     TDirectoryEdit* directoryEdit = nullptr;
     QCheckBox* subfoldersCheck = nullptr;
     // In flag order; GIF has no box and keeps its stored flag.

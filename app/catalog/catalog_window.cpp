@@ -31,7 +31,9 @@
 #include <utility>
 
 namespace {
+// The panel is at least this wide, and wider where a caption needs it.
 constexpr int PanelWidth = 125;
+constexpr int PanelMargin = 4;
 
 struct ButtonText {
     const char* name;
@@ -89,7 +91,6 @@ Tkataform::Tkataform(TMainWindowServices* mainWindow, QWidget* parent) : QWidget
     workKit->SetOnProgress([this](TObject* s, int p) { showProgress(s, p); });
     buttonPanel = new QFrame(this);
     buttonPanel->setObjectName(QLatin1String(ObjectName::CatalogWindow::Panel1));
-    buttonPanel->setFixedWidth(PanelWidth);
     buildButtons();
     row->addWidget(scrollBox, 1);
     row->addWidget(buttonPanel);
@@ -107,7 +108,7 @@ Tkataform::~Tkataform()
 void Tkataform::buildButtons()
 {
     auto* col = new QVBoxLayout(buttonPanel);
-    col->setContentsMargins(4, 4, 4, 4);
+    col->setContentsMargins(PanelMargin, PanelMargin, PanelMargin, PanelMargin);
     QPushButton** fields[] = {&addFileButton,         &removeFileButton,    &reloadImagesButton, &reloadAllButton,
                               &updateImagesButton,    &removeMissingButton, &selectAllButton,    &slideShowButton,
                               &printThumbnailsButton, &saveCatalogButton,   &closeCatalogButton};
@@ -118,6 +119,14 @@ void Tkataform::buildButtons()
         col->addWidget(b);
     }
     col->addStretch(1);
+    // Wide enough for the longer caption of either language, so that neither is cut.
+    int widest = 0;
+    for (size_t i = 0; i < std::size(kButtons); ++i)
+        for (const char* caption : {kButtons[i].german, kButtons[i].english}) {
+            (*fields[i])->setText(QString::fromUtf8(caption));
+            widest = std::max(widest, (*fields[i])->sizeHint().width());
+        }
+    buttonPanel->setFixedWidth(std::max(PanelWidth, widest + 2 * PanelMargin));
     auto run = [this](QPushButton* b, std::function<void()> fn) {
         connect(b, &QPushButton::clicked, this, [this, b, fn = std::move(fn)] {
             if (!Busy() || b == closeCatalogButton)

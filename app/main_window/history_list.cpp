@@ -4,6 +4,48 @@
 #include <QAction>
 #include <QMenu>
 
+#include <algorithm>
+
+namespace {
+
+// The first n characters of a text, or its last n, never splitting a surrogate pair.
+QString leftPart(const QString& s, qsizetype n)
+{
+    n = std::clamp<qsizetype>(n, 0, s.size());
+    if (n > 0 && n < s.size() && s[n - 1].isHighSurrogate())
+        --n;
+    return s.left(n);
+}
+QString rightPart(const QString& s, qsizetype n)
+{
+    n = std::clamp<qsizetype>(n, 0, s.size());
+    if (n > 0 && n < s.size() && s[s.size() - n].isLowSurrogate())
+        --n;
+    return s.right(n);
+}
+QString middleOut(const QString& s, qsizetype keep)
+{
+    if (s.size() <= keep)
+        return s;
+    const qsizetype head = keep / 2;
+    return leftPart(s, head) + QChar(0x2026) + rightPart(s, keep - head - 1);
+}
+
+}  // namespace
+
+QString THistoryList::ShownName(const QString& name)
+{
+    // The file name stays whole (unless it alone is longer than a menu should be); the
+    // folders give way in their middle.
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    const QString file = middleOut(name.mid(slash + 1), kMostFileChars);
+    const QString folder = name.left(slash + 1);
+    const qsizetype room = std::max<qsizetype>(kMostChars - file.size(), kLeastFolderChars);
+    QString shown = middleOut(folder, room) + file;
+    // An ampersand is a character of the name, not the mark of a shortcut key.
+    return shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 THistoryList::THistoryList(QObject* parent) : QObject(parent) {}
 
 THistoryList::~THistoryList() { ClearMenu(); }
@@ -79,7 +121,8 @@ void THistoryList::RebuildMenu()
     sep->setSeparator(true);
     menu_->addAction(sep);
     for (int i = 0; i < names_.size(); ++i) {
-        QAction* a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(names_[i]), menu_);
+        QAction* a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(ShownName(names_[i])), menu_);
+        a->setStatusTip(names_[i]);
         connect(a, &QAction::triggered, this, [this, a] { ItemClick(a); });
         menu_->addAction(a);
     }

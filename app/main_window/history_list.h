@@ -43,6 +43,11 @@ public:
     void RebuildMenu();
     void ItemClick(QAction* item);
 
+    // A name as its menu item shows it: ampersands doubled, and a long name shortened in
+    // the middle of its folders, the file name kept.
+    static QString ShownName(const QString& name);
+    static constexpr qsizetype kMostChars = 64, kMostFileChars = 100, kLeastFolderChars = 12;
+
 private:
     QStringList names_;
     int maxCount_ = 10;

@@ -9,6 +9,7 @@
 #include "app/main_window/main_window_dialogs.h"
 #include "app/services/feature_routes.h"
 #include "app/services/main_window_services.h"
+#include "app/options/option_file.h"
 #include "app/options/options.h"
 #include "platform/graphics/bitmap.h"
 
@@ -312,6 +313,7 @@ private:
     bool firstActivation_ = false;
     // The option file read at start was damaged: said once, at the first activation.
     bool optionsDamaged_ = false;
+    TOptionFileRead::TDefaults damagedOptionsDefaults_ = TOptionFileRead::TDefaults::All;
     QString damagedOptionsKeptAs_;
     // The open filter of the wave files a comment imports.
     QString waveFilter_;

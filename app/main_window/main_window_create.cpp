@@ -134,12 +134,14 @@ void Tform1::FormCreate()
     try {
         const TOptionFileRead read = readOptionFile(options);
         optionsDamaged_ = read.damaged;
+        damagedOptionsDefaults_ = read.defaults;
         damagedOptionsKeptAs_ = read.keptAs;
     } catch (const Exception&) {
         // Whatever the file holds, start-up goes on with the defaults.
         options = DefaultOptions();
         SetLanguage(options.language);
         optionsDamaged_ = true;
+        damagedOptionsDefaults_ = TOptionFileRead::TDefaults::All;
     }
     firstActivation_ = true;
     drawing_->SetFontName(options.fontname);
@@ -214,10 +216,30 @@ void Tform1::placeWindow()
 void Tform1::reportDamagedOptions()
 {
     const QString file = OptionFileName();
-    QString german = QStringLiteral("Die Einstellungen in \"%1\" konnten nicht gelesen werden; es werden die "
-                                    "Standardwerte verwendet.")
-                         .arg(file);
-    QString english = QStringLiteral("The settings in \"%1\" could not be read; the defaults are used.").arg(file);
+    // The reader knows what took defaults: all of it, only the fields it could not read,
+    // or nothing (the file only held more after its end).
+    QString german, english;
+    switch (damagedOptionsDefaults_) {
+    case TOptionFileRead::TDefaults::All:
+        german = QStringLiteral("Die Einstellungen in \"%1\" konnten nicht gelesen werden; es werden die "
+                                "Standardwerte verwendet.");
+        english = QStringLiteral("The settings in \"%1\" could not be read; the defaults are used.");
+        break;
+    case TOptionFileRead::TDefaults::Some:
+        german = QStringLiteral("Einige Einstellungen in \"%1\" konnten nicht gelesen werden; sie erhalten ihre "
+                                "Standardwerte, alle anderen wurden übernommen.");
+        english = QStringLiteral("Some settings in \"%1\" could not be read; they take their defaults, all others "
+                                 "were read.");
+        break;
+    case TOptionFileRead::TDefaults::None:
+        german = QStringLiteral("Die Datei \"%1\" enthält nach den Einstellungen weitere Daten; sie wurden "
+                                "übergangen, alle Einstellungen wurden übernommen.");
+        english = QStringLiteral("The file \"%1\" holds more data after the settings; it was skipped, all settings "
+                                 "were read.");
+        break;
+    }
+    german = german.arg(file);
+    english = english.arg(file);
     if (!damagedOptionsKeptAs_.isEmpty()) {
         german += QStringLiteral("\nDie beschädigte Datei wurde als \"%1\" aufbewahrt.").arg(damagedOptionsKeptAs_);
         english += QStringLiteral("\nThe damaged file was kept as \"%1\".").arg(damagedOptionsKeptAs_);
@@ -249,8 +271,6 @@ void Tform1::FormActivate()
     TApplication::ProcessMessages();
     if (std::exchange(optionsDamaged_, false))
         reportDamagedOptions();
-    if (options.showwelcome && ShowWelcomeAtStart)
-        welcomeClicked();
     if (!arguments_.isEmpty()) {
         const QString name = CommandLineFileName(arguments_, startDirectory_);
         files_->OpenFileList = QStringList{name};
@@ -258,6 +278,9 @@ void Tform1::FormActivate()
         options.openfilter = files_->OpenFilterIndex;
         files_->openChosenFiles();
     }
+    // Opened after the file named on the command line, so that its window does not cover it.
+    if (options.showwelcome && ShowWelcomeAtStart)
+        welcomeClicked();
 }
 
 bool Tform1::FormClose()

@@ -335,12 +335,16 @@ bool textFromStored(const QByteArray& stored, QString& text)
 
 }  // namespace
 
-bool ReadOptions(toptions& o, TStream& s)
+bool ReadOptions(toptions& o, TStream& s, int* partsRead)
 {
+    int dummy = 0;
+    int& read = partsRead ? *partsRead : dummy;
+    read = 0;
     for (const Block& b : blocks()) {
         if (s.Remaining() < b.size)
             return false;
         b.read(o, s);
+        ++read;
     }
     bool whole = true;
     for (QString* str : strings(o)) {
@@ -352,10 +356,12 @@ bool ReadOptions(toptions& o, TStream& s)
         }
         // A string that is no text keeps its default.
         QString text;
-        if (textFromStored(stored, text))
+        if (textFromStored(stored, text)) {
             *str = text;
-        else
+            ++read;
+        } else {
             whole = false;
+        }
     }
     return whole && s.Remaining() == 0;
 }
@@ -552,13 +558,21 @@ TOptionFileRead readOptionFile(toptions& o, const QString& helpDirectory)
     if (QFileInfo(name).isFile()) {
         try {
             TFileStream s(name, fmOpenRead | fmShareExclusive);
-            result.damaged = !ReadOptions(o, s);
-            result.damaged = ResetInvalidOptions(o, defaults) || result.damaged;
+            int parts = 0;
+            const bool whole = ReadOptions(o, s, &parts);
+            const bool reset = ResetInvalidOptions(o, defaults);
+            result.damaged = !whole || reset;
+            using D = TOptionFileRead::TDefaults;
+            const bool allRead = parts == int(blocks().size()) + OptionStringCount;
+            result.defaults = parts == 0 ? D::All : reset || !allRead ? D::Some : D::None;
         } catch (const EStreamError&) {
             // An unreadable file leaves the defaults; start-up goes on.
             o = defaults;
             result.damaged = true;
+            result.defaults = TOptionFileRead::TDefaults::All;
         }
+        if (!result.damaged)
+            result.defaults = TOptionFileRead::TDefaults::None;
         if (result.damaged)
             result.keptAs = KeepDamagedFile(name);
     }

@@ -23,7 +23,10 @@ uint8_t FirstStartLanguage(const QString& helpDirectory = QString());
 // What reading the option file found.
 struct TOptionFileRead {
     bool damaged = false;  // cut, longer than it should be, or a field out of its range
-    QString keptAs;        // where the damaged file was kept (empty when it could not be)
+    // What of a damaged file took its defaults: nothing (it only held more after its end),
+    // the fields it cut or held out of range, or all of it (nothing could be read).
+    enum class TDefaults { None, Some, All } defaults = TDefaults::None;
+    QString keptAs;  // where the damaged file was kept (empty when it could not be)
 };
 
 // Reads the option file into o, or gives the defaults when there is none. A damaged
@@ -39,8 +42,9 @@ void writeOptionFile(const toptions& o);
 // The same on streams, for the file routines and for tests.
 // False when the stream is cut before the end of the strings, holds more after them, or
 // holds a string that the writer never gives (that one keeps its default). A control
-// character in a string is written as the byte 0xFF and the character + 0x40.
-bool ReadOptions(toptions& o, TStream& s);  // o holds the defaults on entry
+// character in a string is written as the byte 0xFF and the character + 0x40. partsRead,
+// when given, counts the blocks and strings read whole.
+bool ReadOptions(toptions& o, TStream& s, int* partsRead = nullptr);  // o holds the defaults on entry
 // Gives every field outside its range the value it has in defaults; true when any was.
 bool ResetInvalidOptions(toptions& o, const toptions& defaults);
 void WriteOptions(const toptions& o, TStream& s);

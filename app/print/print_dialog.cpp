@@ -666,36 +666,28 @@ void RunPrintDialog(TMainWindowServices& main)
     // line tells what was written in all.
     const int copies = options.printdialog.copies;
     int done = 0;
-    QString first, last;
-    auto take = [&] {
-        const TPrintResult r = TakePrintResult();
-        if (!r.FirstPdf.isEmpty()) {
-            if (first.isEmpty())
-                first = r.FirstPdf;
-            last = r.LastPdf;
-        }
-        return r.Outcome;
-    };
+    // The files of the complete copies, and those a copy that did not end kept.
+    TPrintFiles complete, kept;
     // One progress window for all the copies: its Cancel ends the request.
     TPrintRun run(main.Window(), copies);
     for (int i = 0; i < copies; ++i) {
-        TPrintOutcome outcome = TPrintOutcome::NotRun;
+        TPrintResult r;
         try {
             main.RunCode(cmdPrint);
-            outcome = take();
+            r = TakePrintResult();
         } catch (...) {
-            take();
-            ReportPrint(main, TPrintOutcome::Failed, done, copies, first, last);
+            ReportPrint(main, TPrintOutcome::Failed, done, copies, complete, TakePrintResult().Files);
             throw;
         }
-        if (outcome == TPrintOutcome::NotRun)
+        if (r.Outcome == TPrintOutcome::NotRun)
             return;  // refused: its message has been shown
-        if (outcome != TPrintOutcome::Printed) {
-            ReportPrint(main, outcome, done, copies, first, last);
+        if (r.Outcome != TPrintOutcome::Printed) {
+            ReportPrint(main, r.Outcome, done, copies, complete, r.Files);
             return;
         }
+        complete.Append(r.Files);
         ++done;
     }
     if (copies > 1)
-        ReportPrint(main, TPrintOutcome::Printed, done, copies, first, last);
+        ReportPrint(main, TPrintOutcome::Printed, done, copies, complete);
 }

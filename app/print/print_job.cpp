@@ -22,6 +22,7 @@
 #include <QEventLoop>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPointer>
@@ -112,10 +113,28 @@ namespace {
 
 TPrintResult g_lastResult;
 
-QString fileList(const QString& first, const QString& last)
+// The folder all the files lie in, or empty when they lie in more than one.
+QString commonFolder(const TPrintFiles& a, const TPrintFiles& b)
 {
-    return QDir::toNativeSeparators(first) +
-           (last == first ? QString() : QStringLiteral(" … ") + QDir::toNativeSeparators(last));
+    QString folder;
+    for (const QString& f : {a.First, a.Last, b.First, b.Last}) {
+        if (f.isEmpty())
+            continue;
+        const QString here = QFileInfo(f).absolutePath();
+        if (!folder.isEmpty() && here != folder)
+            return {};
+        folder = here;
+    }
+    return folder;
+}
+
+// The first and last file; by name alone when the folder is named once apart.
+QString fileList(const TPrintFiles& files, bool namesOnly)
+{
+    auto shown = [namesOnly](const QString& f) {
+        return namesOnly ? QFileInfo(f).fileName() : QDir::toNativeSeparators(f);
+    };
+    return shown(files.First) + (files.Last == files.First ? QString() : QStringLiteral(" … ") + shown(files.Last));
 }
 
 bool placesSomething(const TPrintRequest& r, const std::vector<TPagePlan>& pages)
@@ -272,30 +291,61 @@ TPrintCheck CheckPrint(const TPrintRequest& r)
 
 TPrintResult TakePrintResult() { return std::exchange(g_lastResult, TPrintResult()); }
 
+void TPrintFiles::Append(const TPrintFiles& next)
+{
+    if (next.Empty())
+        return;
+    if (Empty())
+        First = next.First;
+    Last = next.Last;
+}
+
 void ReportPrint(TMainWindowServices& form, TPrintOutcome outcome, int copiesDone, int copiesAsked,
-                 const QString& firstPdf, const QString& lastPdf)
+                 const TPrintFiles& complete, const TPrintFiles& kept)
 {
     QString german, english;
-    if (outcome == TPrintOutcome::Cancelled || outcome == TPrintOutcome::Failed) {
+    const bool cancelled = outcome == TPrintOutcome::Cancelled;
+    if (cancelled || outcome == TPrintOutcome::Failed) {
         const QString done = QString::number(copiesDone), asked = QString::number(copiesAsked);
-        const bool cancelled = outcome == TPrintOutcome::Cancelled;
         german = (cancelled ? QStringLiteral("Druck abgebrochen") : QStringLiteral("Druck fehlgeschlagen")) +
                  QStringLiteral(" nach %1 von %2 Kopien. ").arg(done, asked);
         english = (cancelled ? QStringLiteral("Printing cancelled") : QStringLiteral("Printing failed")) +
                   QStringLiteral(" after %1 of %2 copies. ").arg(done, asked);
     }
-    if (!firstPdf.isEmpty()) {
-        const QString files = fileList(firstPdf, lastPdf);
-        german += QStringLiteral("Gedruckt in die Datei ") + files;
-        english += QStringLiteral("Printed to the file ") + files;
-    } else if (Printer().PdfOutput() || outcome != TPrintOutcome::Printed) {
+    // Several files in one folder: the folder is named once, after them, so that the
+    // names come first in the status line, where long paths would push the kept pages
+    // out of sight. One file keeps its whole path.
+    const bool showKept = !kept.Empty() && outcome != TPrintOutcome::Printed;
+    const bool several = showKept || complete.First != complete.Last;
+    const QString folder = several ? commonFolder(complete, showKept ? kept : TPrintFiles{}) : QString();
+    if (!complete.Empty()) {
+        const QString files = fileList(complete, !folder.isEmpty());
+        const bool one = complete.Last == complete.First;
+        german += (one ? QStringLiteral("Gedruckt in die Datei ") : QStringLiteral("Gedruckt in die Dateien ")) + files;
+        english += (one ? QStringLiteral("Printed to the file ") : QStringLiteral("Printed to the files ")) + files;
+    }
+    if (showKept) {
+        // Pages of an unfinished copy are no copy: they are named apart.
+        const QString copy = QString::number(copiesDone + 1), files = fileList(kept, !folder.isEmpty());
+        const bool after = !complete.Empty();
+        german += (after ? QStringLiteral("; von der ") : QStringLiteral("Von der ")) +
+                  (cancelled ? QStringLiteral("abgebrochenen") : QStringLiteral("fehlgeschlagenen")) +
+                  QStringLiteral(" Kopie %1 behalten: ").arg(copy) + files;
+        english += (after ? QStringLiteral("; kept of the ") : QStringLiteral("Kept of the ")) +
+                   (cancelled ? QStringLiteral("cancelled") : QStringLiteral("failed")) +
+                   QStringLiteral(" copy %1: ").arg(copy) + files;
+    } else if (complete.Empty() && (Printer().PdfOutput() || outcome != TPrintOutcome::Printed)) {
         if (copiesDone == 0) {
             german += QStringLiteral("Es wurde nichts gedruckt.");
             english += QStringLiteral("Nothing was printed.");
         }
-    } else {
+    } else if (complete.Empty()) {
         german = QStringLiteral("Gedruckt auf ") + Printer().PrinterName();
         english = QStringLiteral("Printed on ") + Printer().PrinterName();
+    }
+    if (!folder.isEmpty()) {
+        german += QStringLiteral(" (im Ordner %1)").arg(QDir::toNativeSeparators(folder));
+        english += QStringLiteral(" (in the folder %1)").arg(QDir::toNativeSeparators(folder));
     }
     form.ShowStatus(LangText(german.trimmed(), english.trimmed()));
 }
@@ -387,20 +437,17 @@ void ExecutePrint(TMainWindowServices& form, Tchild* image, const tautomatitem& 
     // A cancel that came with the last copy's last steps begins no job.
     bool stopped = run->Cancelled() || !sourceAlive(source);
     if (stopped) {
-        g_lastResult = TPrintResult{TPrintOutcome::Cancelled, {}, {}};
-        ReportPrint(form, g_lastResult.Outcome, 0, 1, {}, {});
+        g_lastResult = TPrintResult{TPrintOutcome::Cancelled, {}};
+        ReportPrint(form, g_lastResult.Outcome, 0, 1, {});
         sayWhySourceStopped();
         return;
     }
     // The files finished so far: with a job per page, a cancel keeps the pages done.
-    QString firstDone, lastDone;
+    TPrintFiles written;
     auto endJob = [&] {
         printer.EndDoc();
-        if (printer.PdfOutput()) {
-            if (firstDone.isEmpty())
-                firstDone = printer.LastPdfFile();
-            lastDone = printer.LastPdfFile();
-        }
+        if (printer.PdfOutput())
+            written.Append({printer.LastPdfFile(), printer.LastPdfFile()});
     };
     g_lastResult.Outcome = TPrintOutcome::Failed;
     printer.BeginDoc();
@@ -424,12 +471,14 @@ void ExecutePrint(TMainWindowServices& form, Tchild* image, const tautomatitem& 
             endJob();
     } catch (...) {
         printer.Abort();
-        g_lastResult.FirstPdf = firstDone;
-        g_lastResult.LastPdf = lastDone;
+        g_lastResult.Files = written;
         throw;
     }
-    g_lastResult = TPrintResult{stopped ? TPrintOutcome::Cancelled : TPrintOutcome::Printed, firstDone, lastDone};
-    ReportPrint(form, g_lastResult.Outcome, stopped ? 0 : 1, 1, firstDone, lastDone);
+    g_lastResult = TPrintResult{stopped ? TPrintOutcome::Cancelled : TPrintOutcome::Printed, written};
+    if (stopped)
+        ReportPrint(form, g_lastResult.Outcome, 0, 1, {}, written);
+    else
+        ReportPrint(form, g_lastResult.Outcome, 1, 1, written);
     if (stopped)
         sayWhySourceStopped();
 }

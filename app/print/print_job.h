@@ -50,17 +50,25 @@ TPrintCheck CheckPrint(const TPrintRequest& r);
 
 // How a print command ended; NotRun when it was refused or did not start.
 enum class TPrintOutcome { NotRun, Printed, Cancelled, Failed };
+// PDF output: the first and last file of a run of files (empty when there is none).
+struct TPrintFiles {
+    QString First, Last;
+    bool Empty() const { return First.isEmpty(); }
+    // Takes in the files that follow these.
+    void Append(const TPrintFiles& next);
+};
 struct TPrintResult {
     TPrintOutcome Outcome = TPrintOutcome::NotRun;
-    // PDF output: the first and last file finished (empty when none was).
-    QString FirstPdf, LastPdf;
+    // The files finished; of a cancelled or failed command, the pages it kept.
+    TPrintFiles Files;
 };
 // The last print command's result; it is forgotten as it is taken.
 TPrintResult TakePrintResult();
 // Tells in the status line how a print request of copiesAsked copies ended, with the
-// files written when the printer is a file.
+// files written when the printer is a file: those of the complete copies, and apart from
+// them the pages that the cancelled or failed copy (number copiesDone + 1) kept.
 void ReportPrint(TMainWindowServices& form, TPrintOutcome outcome, int copiesDone, int copiesAsked,
-                 const QString& firstPdf, const QString& lastPdf);
+                 const TPrintFiles& complete, const TPrintFiles& kept = {});
 
 // One print request, all its copies and pages: one progress window, shown once the
 // request has taken kShowAfterMs and kept until its last page has ended. Its Cancel,

@@ -2,6 +2,7 @@
 #include "imaging/dialogs/scan_source_dialog.h"
 
 #include "imaging/common/msg_tables.h"
+#include "platform/scan/sane_texts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -52,6 +53,7 @@ TScanSourceDialog::TScanSourceDialog(TScanSource& source, const QString& caption
 void TScanSourceDialog::build()
 {
     auto* form = new QFormLayout;
+    const bool german = MsgColumn(language_) == msGerman;
     const int count = source_.OptionCount();
     valid_ = count > 0;
     for (const char* name : kOptionNames) {
@@ -62,7 +64,9 @@ void TScanSourceDialog::build()
             continue;
         Row row;
         row.Option = o;
-        row.Label = new QLabel(o.Title.isEmpty() ? QString::fromUtf8(o.Name) : o.Title, this);
+        // The backends' own translations name and describe their options.
+        row.Label = new QLabel(SaneText(o.Title.isEmpty() ? QString::fromUtf8(o.Name) : o.Title, german), this);
+        row.Label->setToolTip(SaneText(o.Description, german));
         if (!o.Strings.isEmpty() || !o.Words.empty() || o.Type == SANE_TYPE_STRING) {
             auto* box = new QComboBox(this);
             connect(box, &QComboBox::currentIndexChanged, this, [this, i = rows_.size()] { apply(rows_[i]); });
@@ -75,6 +79,7 @@ void TScanSourceDialog::build()
             row.Control = spin;
         }
         row.Control->setObjectName(QString::fromUtf8(o.Name));
+        row.Control->setToolTip(row.Label->toolTip());
         form->addRow(row.Label, row.Control);
         rows_.push_back(row);
     }
@@ -87,7 +92,6 @@ void TScanSourceDialog::build()
     progress_->setObjectName(QStringLiteral("ScanProgress"));
     progress_->setRange(0, 100);
     progress_->hide();
-    const bool german = MsgColumn(language_) == msGerman;
     scan_ = new QPushButton(german ? QStringLiteral("Scannen") : QStringLiteral("Scan"), this);
     scan_->setObjectName(QStringLiteral("ScanButton"));
     scan_->setDefault(true);
@@ -201,8 +205,9 @@ void TScanSourceDialog::SetProgress(int percent)
 
 void TScanSourceDialog::SetStatus(const QString& text)
 {
+    // The library's messages come in its own words: translated where it has them.
     if (status_)
-        status_->setText(text);
+        status_->setText(SaneText(text, MsgColumn(language_) == msGerman));
 }
 
 QWidget* TScanSourceDialog::OptionControl(const QByteArray& name) const

@@ -40,6 +40,7 @@ bool TScanSource::Describe(int index, TScanOption& out)
     out.Index = index;
     out.Name = boundedText(d->name).toUtf8();
     out.Title = boundedText(d->title);
+    out.Description = boundedText(d->desc, 4096);
     out.Type = d->type;
     out.Unit = d->unit;
     out.Active = SANE_OPTION_IS_ACTIVE(d->cap);

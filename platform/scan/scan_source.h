@@ -13,6 +13,7 @@ struct TScanOption {
     int Index = -1;
     QByteArray Name;
     QString Title;
+    QString Description;
     SANE_Value_Type Type = SANE_TYPE_INT;
     SANE_Unit Unit = SANE_UNIT_NONE;
     bool Active = false;

@@ -2,10 +2,15 @@
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -15,6 +20,27 @@ MessageDlgHook g_msgHook;
 InputQueryHook g_inputHook;
 QString g_captions[4] = {QStringLiteral("Warning"), QStringLiteral("Error"), QStringLiteral("Information"),
                          QStringLiteral("Confirm")};
+
+// A box wraps its text at blanks and after a slash; a name longer than a line with
+// neither (a file name of 255 letters) gets places to wrap at (a zero-width space),
+// instead of running past the box's edge.
+QString wrappable(const QString& text)
+{
+    constexpr int kRun = 40;
+    QString out;
+    out.reserve(text.size() + text.size() / kRun);
+    int run = 0;
+    for (QChar c : text) {
+        if (c.isSpace() || c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            run = 0;
+        else if (++run > kRun && !c.isLowSurrogate()) {
+            out += QChar(0x200B);
+            run = 1;
+        }
+        out += c;
+    }
+    return out;
+}
 
 QString captionFor(TMsgDlgType type)
 {
@@ -46,7 +72,7 @@ int MessageDlg(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons,
 
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(captionFor(type));
-    box.setText(message);
+    box.setText(wrappable(message));
     switch (type) {
     case mtWarning: box.setIcon(QMessageBox::Warning); break;
     case mtError: box.setIcon(QMessageBox::Critical); break;
@@ -98,7 +124,7 @@ void ShowMessage(const QString& message)
     }
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(QApplication::applicationDisplayName());
-    box.setText(message);
+    box.setText(wrappable(message));
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }
@@ -107,12 +133,30 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value)
 {
     if (g_inputHook)
         return g_inputHook(caption, prompt, value);
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, value, &ok);
-    if (ok)
-        value = text;
-    return ok;
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    // Its layout sets its least size from the contents: the edit makes the room.
+    dialog.minimumSizeHint();
+    if (auto* edit = dialog.findChild<QLineEdit*>(); edit && dialog.layout()) {
+        const QMargins m = dialog.layout()->contentsMargins();
+        edit->setMinimumWidth(std::max(edit->minimumWidth(), TitleBarWidth(caption) - m.left() - m.right()));
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.textValue();
+    return true;
+}
+
+int TitleBarWidth(const QString& caption)
+{
+    // The frame's title font is the window manager's, often bold: measured in bold, with
+    // room for the frame's icon and buttons.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    constexpr int kFrameRoom = 160;
+    return QFontMetrics(font).horizontalAdvance(caption) + kFrameRoom;
 }
 
 void ShowErrorBox(const QString& message, const QString& caption)
@@ -124,7 +168,7 @@ void ShowErrorBox(const QString& message, const QString& caption)
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(caption);
     box.setIcon(QMessageBox::Critical);
-    box.setText(message);
+    box.setText(wrappable(message));
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }

@@ -44,8 +44,11 @@ constexpr TMsgDlgButtons mbAbortRetryIgnore = mbAbort | mbRetry | mbIgnore;
 // Shows a message box and returns the modal result of the button pressed.
 int MessageDlg(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
 void ShowMessage(const QString& message);
-// Returns true with the edited value when the user pressed OK.
+// Returns true with the edited value when the user pressed OK. The box is wide enough
+// for its whole caption in the title bar.
 bool InputQuery(const QString& caption, const QString& prompt, QString& value);
+// The width a window needs to show the caption whole in its title bar.
+int TitleBarWidth(const QString& caption);
 
 // Tests answer message boxes without showing them. A hook receives what the box
 // would show and returns the modal result; InputQuery's hook may change the value.

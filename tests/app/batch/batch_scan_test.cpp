@@ -2,6 +2,8 @@
 #include "app/batch/batch_file.h"
 #include "app/batch/batch_runner.h"
 #include "app/batch/batch_dialog.h"
+#include "app/batch/batch_source_dialog.h"
+#include "app/dialogs/dialog_test_util.h"
 #include "app/app_test_util.h"
 #include "imaging/dialogs/scan_source_dialog.h"
 #include "imaging/io/acquire/sane_test_env.h"
@@ -13,7 +15,43 @@
 
 namespace {
 
-class BatchScanner : public MainWindowTest {};
+class BatchScanner : public MainWindowTest {
+protected:
+    // A batch file "neg" of one negative, the after-processing into `out` as `after` says.
+    void prepare(int after, const QString& out)
+    {
+        form->Batch().ScanPauseMs = 0;
+        tautomatitem neg;
+        neg.SetCode(cmdNegative);
+        WriteBatchFile(BatchFilePath(QStringLiteral("neg")), {neg.ToByteArray()});
+        QDir().mkpath(out);
+        Tautoform* a = form->autoform();
+        a->work.after = after;
+        a->work.formatindex = 1;
+        a->work.startnumber = 1;
+        a->work.startname.Assign(QStringLiteral("s"));
+        a->FormActivate(form->options);
+        a->SetDirectory(out);
+    }
+    // Runs "neg" on the scanner; `act` meets each source dialog once (numbered from 1)
+    // and presses its Scan or Cancel.
+    void runOnScanner(const std::function<void(TScanSourceDialog*, int)>& act)
+    {
+        int shown = 0;
+        QPointer<TScanSourceDialog> handled;
+        QTimer driver;
+        driver.setInterval(0);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            TScanSourceDialog* d = TwainSourceDialog();
+            if (!d || d == handled.data() || !d->isVisible())
+                return;
+            handled = d;
+            act(d, ++shown);
+        });
+        driver.start();
+        form->Batch().RunBatch(BatchFilePath(QStringLiteral("neg")), TBatchRunner::bmScanner);
+    }
+};
 
 TEST_F(BatchScanner, EveryScannedImageGetsItsOwnWindowUntilTheSourceIsCancelled)
 {
@@ -25,12 +63,7 @@ TEST_F(BatchScanner, EveryScannedImageGetsItsOwnWindowUntilTheSourceIsCancelled)
                              QStringLiteral("20"), QStringLiteral("-y"), QStringLiteral("15")},
                             scan));
     make();
-    form->Batch().ScanPauseMs = 0;
-    tautomatitem neg;
-    neg.SetCode(cmdNegative);
-    WriteBatchFile(BatchFilePath(QStringLiteral("neg")), {neg.ToByteArray()});
     const QString out = TempDir() + QStringLiteral("/scanout");
-    QDir().mkpath(out);
 
     const struct {
         int after;
@@ -39,31 +72,16 @@ TEST_F(BatchScanner, EveryScannedImageGetsItsOwnWindowUntilTheSourceIsCancelled)
     for (const auto& c : cases) {
         for (const QString& f : QDir(out).entryList(QDir::Files))
             QFile::remove(out + QLatin1Char('/') + f);
-        Tautoform* a = form->autoform();
-        a->work.after = c.after;
-        a->work.formatindex = 1;
-        a->work.startnumber = 1;
-        a->work.startname.Assign(QStringLiteral("s"));
-        a->FormActivate(form->options);
-        a->SetDirectory(out);
+        prepare(c.after, out);
         // Scan while there are scans to make, then cancel the source.
         int shown = 0;
-        QPointer<TScanSourceDialog> handled;
-        QTimer driver;
-        driver.setInterval(0);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            TScanSourceDialog* d = TwainSourceDialog();
-            if (!d || d == handled.data() || !d->isVisible())
-                return;
-            handled = d;
-            if (++shown <= c.scans)
+        runOnScanner([&](TScanSourceDialog* d, int n) {
+            shown = n;
+            if (n <= c.scans)
                 scantest::ClickScan(d);
             else
                 scantest::ClickCancel(d);
         });
-        driver.start();
-        form->Batch().RunBatch(BatchFilePath(QStringLiteral("neg")), TBatchRunner::bmScanner);
-        driver.stop();
         EXPECT_EQ(shown, c.scans + 1);
 
         std::vector<const TBitmap*> images;
@@ -104,6 +122,54 @@ TEST_F(BatchScanner, EveryScannedImageGetsItsOwnWindowUntilTheSourceIsCancelled)
             EXPECT_EQ(scantest::CompareWithScan(back, scan), QString());
         }
     }
+}
+
+// While the run waits for the user (the scanner's source, a modal dialog of the run) the
+// main window paints, so that the results saved and closed meanwhile leave the screen.
+TEST_F(BatchScanner, TheWindowsPaintWhileTheRunWaitsForTheUser)
+{
+    REQUIRE_SANE_TEST_BACKEND();
+    scantest::Configure({{"mode", "Color"}, {"br_x", "20.0"}, {"br_y", "15.0"}});
+    make();
+    prepare(2, TempDir() + QStringLiteral("/paintout"));
+    // The main window's paints: each wait paints it afresh.
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    form->installEventFilter(&counter);
+    struct Wait {
+        bool painting;
+        int windows;
+        int paints;
+    };
+    std::vector<Wait> waits;
+    runOnScanner([&](TScanSourceDialog* d, int n) {
+        waits.push_back({form->updatesEnabled(), form->MDIChildCount(), std::exchange(counter.paints, 0)});
+        if (n < 3)
+            scantest::ClickScan(d);
+        else
+            scantest::ClickCancel(d);
+    });
+    WhenModal<Taufverzform>([&](Taufverzform* f) {
+        waits.push_back({form->updatesEnabled(), form->MDIChildCount(), std::exchange(counter.paints, 0)});
+        f->reject();
+    });
+    form->Batch().RunBatch(BatchFilePath(QStringLiteral("neg")), TBatchRunner::bmFileList);
+    ASSERT_EQ(waits.size(), 4u);
+    for (const Wait& w : waits) {
+        EXPECT_TRUE(w.painting);
+        EXPECT_GT(w.paints, 0);
+    }
+    // Each source dialog has only its own new window behind it: the results went.
+    EXPECT_EQ(waits[1].windows, 1);
+    EXPECT_EQ(waits[2].windows, 1);
+    EXPECT_TRUE(form->updatesEnabled());
+    form->removeEventFilter(&counter);
 }
 
 // The scan command's window, or the main window, closed while the scanner's dialog is

@@ -418,13 +418,16 @@ TEST_F(CatalogWindowTest, GridLayoutFollowsTheWidth)
 {
     Tkataform* k = catalog();
     QWidget* frame = k->parentWidget();
+    // The button panel is as wide as its longest caption needs (at least 125 pixels).
+    const int panel = k->buttonPanel->width();
+    ASSERT_GE(panel, 125);
     const struct {
         int width;
         int entries;
         int cols, rows;
     } cases[] = {
-        {100, 0, 1, 1},       {125, 3, 1, 3},         {125 + 89, 2, 1, 2},    {125 + 90, 2, 1, 2},
-        {125 + 180, 5, 2, 3}, {125 + 900, 20, 10, 2}, {125 + 905, 21, 10, 3},
+        {panel - 25, 0, 1, 1},  {panel, 3, 1, 3},         {panel + 89, 2, 1, 2},    {panel + 90, 2, 1, 2},
+        {panel + 180, 5, 2, 3}, {panel + 900, 20, 10, 2}, {panel + 905, 21, 10, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);

@@ -230,8 +230,8 @@ TEST(DamagedOptionFile, StartsWithDefaultsOneMessageAndKeepsTheFile)
         x = x * 1103515245u + 12345u;
         b = char(x >> 23);
     }
-    // A German user's file whose language byte went astray.
-    QByteArray strayLanguage;
+    // A German user's file whose language byte went astray, and one with bytes after its end.
+    QByteArray strayLanguage, longer;
     {
         const QString probe = TempDir() + QStringLiteral("/probe-home");
         QDir().mkpath(probe);
@@ -240,17 +240,24 @@ TEST(DamagedOptionFile, StartsWithDefaultsOneMessageAndKeepsTheFile)
         o.language = langGerman;
         writeOptionFile(o);
         strayLanguage = ReadWholeFile(OptionFileName());
+        longer = strayLanguage + QByteArray("more");
         strayLanguage[2281] = char(7);
     }
+    // The message says what took defaults: all, only what could not be read, or nothing.
+    const char* const all = "es werden die Standardwerte verwendet";
+    const char* const some = "Einige Einstellungen";
     struct Case {
         const char* what;
         QByteArray bytes;
+        const char* says;
     };
     const Case cases[] = {
-        {"short", QByteArray(700, char(1))},
-        {"0xFF", QByteArray(2600, char(0xFF))},
-        {"random", random},
-        {"language byte out of range", strayLanguage},
+        {"short", QByteArray(700, char(1)), some},
+        {"0xFF", QByteArray(2600, char(0xFF)), some},
+        {"random", random, some},
+        {"language byte out of range", strayLanguage, some},
+        {"shorter than the first field", QByteArray(3, char(1)), all},
+        {"more after its end", longer, "enthält nach den Einstellungen weitere Daten"},
     };
     int serial = 0;
     for (const Case& c : cases) {
@@ -273,7 +280,7 @@ TEST(DamagedOptionFile, StartsWithDefaultsOneMessageAndKeepsTheFile)
             form.FormActivate();
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(CurrentLanguage(), langGerman);
-            EXPECT_TRUE(messages[0].contains(QStringLiteral("Standardwerte"))) << messages[0].toStdString();
+            EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.says))) << messages[0].toStdString();
             EXPECT_TRUE(messages[0].contains(file + QStringLiteral(".bak")));
             EXPECT_EQ(form.options.katwidth, 85);
             EXPECT_EQ(form.options.colorcount, 256);

@@ -1,5 +1,6 @@
 // Prints through the interpreter into PDF files and reads them back with poppler.
 #include "app/text/object_names.h"
+#include "app/text/language.h"
 #include "app/catalog/catalog_entry.h"
 #include "app/catalog/catalog_window.h"
 #include "app/app_test_util.h"
@@ -15,6 +16,7 @@
 #include "app/util/stopwatch.h"
 #include "platform/ui/application.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QStatusBar>
@@ -430,7 +432,7 @@ TEST_F(PrintPdf, CancelEndsEveryCopyOfTheRequestAndSaysWhatWasWritten)
         for (int j = 1; j <= c.jobs; ++j) {
             EXPECT_EQ(QFile::exists(pdf(j)), j <= finished) << j;
             if (j <= finished && (j == 1 || j == finished)) {
-                EXPECT_TRUE(status.contains(QDir::toNativeSeparators(pdf(j)))) << j;
+                EXPECT_TRUE(status.contains(QFileInfo(pdf(j)).fileName())) << j;
             }
         }
         if (image)
@@ -539,11 +541,73 @@ TEST_F(PrintPdf, OneProgressWindowForEveryCopyAndItsCancelStopsTheRest)
         EXPECT_TRUE(status.startsWith(QString::fromUtf8(c.status))) << status.toStdString();
         for (int j = 1; j <= c.jobs; ++j) {
             EXPECT_EQ(QFile::exists(pdf(j)), j <= c.files) << j;
-            EXPECT_EQ(status.contains(QDir::toNativeSeparators(pdf(j))), j == 1 || j == c.files) << j;
+            EXPECT_EQ(status.contains(QFileInfo(pdf(j)).fileName()), j == 1 || j == c.files) << j;
         }
         if (image)
             image->parentWidget()->close();
     }
+}
+
+// Three copies of a four-page poster, a job a page, cancelled during a page: the status
+// line names the complete copies' files and, apart from them, the pages the cancelled
+// copy kept, in either language ("%n" stands for the n-th file).
+TEST_F(PrintPdf, TheCancelledCopysKeptPagesAreNamedApartFromTheCopies)
+{
+    const struct {
+        uint8_t language;
+        int cancelAt;  // the job during which Cancel is pressed
+        const char* status;
+    } cases[] = {
+        {langGerman, 7,
+         "Druck abgebrochen nach 1 von 3 Kopien. Gedruckt in die Dateien %1 … %4; von der abgebrochenen Kopie 2 "
+         "behalten: %5 … %6"},
+        {langEnglish, 7,
+         "Printing cancelled after 1 of 3 copies. Printed to the files %1 … %4; kept of the cancelled copy 2: %5 … %6"},
+        {langEnglish, 3, "Printing cancelled after 0 of 3 copies. Kept of the cancelled copy 1: %1 … %2"},
+        {langGerman, 3, "Druck abgebrochen nach 0 von 3 Kopien. Von der abgebrochenen Kopie 1 behalten: %1 … %2"},
+    };
+    const uint8_t before = CurrentLanguage();
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(run);
+        SetLanguage(c.language);
+        TApplication::ResponsiveClock = [t = int64_t(0)]() mutable { return t += 1000; };
+        QPointer<Tchild> image = imageWindow(400, 300, clBlue);
+        Printer().SetPdfOutput(dir_ + QStringLiteral("/kept%1").arg(++run), 254, kPageWmm, kPageHmm);
+        QTimer driver;
+        driver.setInterval(0);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* progress = printProgress();
+            if (progress && Printer().JobCount() == c.cancelAt && !progress->wasCanceled())
+                progress->cancel();
+        });
+        WhenModal<Tprintform>([&](Tprintform* d) {
+            d->ModeButtons[pmPoster]->click();
+            d->left = d->top = 0;
+            d->width = 2 * kPageW;  // four pages a copy
+            d->height = 2 * kPageH;
+            d->singlePrintCheck->setChecked(true);
+            d->copiesEdit->SetValue(3);
+            driver.start();
+            d->printButton->click();
+        });
+        form->printClicked();
+        driver.stop();
+        TApplication::ResponsiveClock = nullptr;
+        QString expected = QString::fromUtf8(c.status);
+        // The names alone, and their one folder after them.
+        for (int n = 9; n >= 1; --n)
+            expected.replace(QStringLiteral("%%1").arg(n), QFileInfo(pdf(n)).fileName());
+        expected += (c.language == langGerman ? QStringLiteral(" (im Ordner ") : QStringLiteral(" (in the folder ")) +
+                    QDir::toNativeSeparators(dir_) + QLatin1Char(')');
+        EXPECT_EQ(form->statusBar()->currentMessage(), expected);
+        for (int j = 1; j < c.cancelAt; ++j)
+            EXPECT_TRUE(QFile::exists(pdf(j))) << j;
+        EXPECT_FALSE(QFile::exists(pdf(c.cancelAt)));
+        if (image)
+            image->parentWidget()->close();
+    }
+    SetLanguage(before);
 }
 
 TEST(PrintRecord, EightyFourBytesAtTheirOffsets)

@@ -14,6 +14,9 @@
 #include "common/test_support.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QTimer>
@@ -157,6 +160,56 @@ TEST(Acquire, DialogSettingsReachTheScan)
     ASSERT_TRUE(ScanImage({"--mode", "Color", "--resolution", "72.5"}, want));
     const QString diff = CompareWithScan(bmp, want);
     EXPECT_TRUE(diff.isEmpty()) << diff.toStdString();
+}
+
+// The options' names and descriptions come in the dialog's language from the backends'
+// own translations; the values the device offers stay its own, and so does LANGUAGE.
+TEST(Acquire, TheSourceDialogNamesItsOptionsInItsLanguage)
+{
+    REQUIRE_SANE_TEST_BACKEND();
+    SetScanDefaultSource({});
+    Configure();
+    const struct {
+        TMsgLanguage language;
+        const char* option;
+        const char* title;
+        const char* description;  // its start
+    } cases[] = {
+        {msGerman, "mode", "Scanmodus", "Wählt den Scanmodus aus"},
+        {msGerman, "depth", "Bittiefe", nullptr},
+        {msGerman, "resolution", "Scanauflösung", nullptr},
+        {msGerman, "source", "Scanquelle", nullptr},
+        {msEnglish, "mode", "Scan mode", "Selects the scan mode"},
+        {msEnglish, "resolution", "Scan resolution", nullptr},
+    };
+    const QByteArray language = qgetenv("LANGUAGE");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        QString title, description, value;
+        OnSourceDialog([&](TScanSourceDialog* d) {
+            ASSERT_TRUE(d);
+            QWidget* control = d->OptionControl(c.option);
+            ASSERT_TRUE(control);
+            auto* form = d->findChild<QFormLayout*>();
+            ASSERT_TRUE(form);
+            auto* label = qobject_cast<QLabel*>(form->labelForField(control));
+            ASSERT_TRUE(label);
+            title = label->text();
+            description = control->toolTip();
+            if (auto* box = qobject_cast<QComboBox*>(control))
+                value = box->currentText();
+            ClickCancel(d);
+        });
+        TwainAcquire(nullptr, false, nullptr, c.language);
+        EXPECT_EQ(title, QString::fromUtf8(c.title));
+        if (c.description) {
+            EXPECT_TRUE(description.startsWith(QString::fromUtf8(c.description))) << description.toStdString();
+        }
+        if (QByteArray(c.option) == "mode") {
+            EXPECT_EQ(value, QStringLiteral("Gray"));
+        }
+        EXPECT_EQ(qgetenv("LANGUAGE"), language);
+    }
 }
 
 TEST(Acquire, CancelInTheDialogReturnsNothingAndUnwinds)

@@ -156,8 +156,8 @@ public:
     // An enhanced metafile: its frame, from hundredths of a millimetre on the reference
     // device, fills dest.
     Player(const uint8_t* d, size_t n, QPainter& p, const TRect& dest)
-        : d_(d), n_(n), p_(p), dest_(dest), budget_(int64_t(n), QRectF(dest.Left, dest.Top, dest.Width(), dest.Height())),
-          emf_(true)
+        : d_(d), n_(n), p_(p), dest_(dest),
+          budget_(int64_t(n), QRectF(dest.Left, dest.Top, dest.Width(), dest.Height())), emf_(true)
     {
         auto i32 = [d](size_t at) { return double(int32_t(le32(d + at))); };
         devPxPerMmX_ = i32(80) > 0 && i32(72) > 0 ? i32(72) / i32(80) : 96 / 25.4;
@@ -441,17 +441,17 @@ private:
         double dx = h == 6 ? -w / 2 : h == 2 ? -w : 0;
         const int v = dc_.textAlign & 24;
         double dy = v == 24 ? 0 : v == 8 ? -fm.descent() : fm.ascent();
-        const QTransform placed = QTransform::fromTranslate(at.x(), at.y()).rotate(-f.escapement / 10.0);
-        budget_.Text(placed.mapRect(QRectF(dx, dy - fm.ascent(), w, fm.ascent() + fm.descent())), int(str.size()));
-        if (opaqueRect)
-            budget_.FillRect(*opaqueRect);
+        const double angle = f.escapement / 10.0 + worldAngle();
+        const QTransform glyphs = QTransform::fromTranslate(at.x(), at.y()).rotate(-angle);
+        budget_.Text(glyphs.mapRect(QRectF(dx, dy - fm.ascent(), w, fm.ascent() + fm.descent())), int(str.size()));
+        if (box && (options & 2))
+            budget_.FillRect(inFrame(*box));
         p_.save();
         if (box && (options & 4))
             p_.setClipRect(inFrame(*box), Qt::IntersectClip);
         if (box && (options & 2))
             p_.fillRect(inFrame(*box), dc_.bkColor);
         p_.translate(at);
-        const double angle = f.escapement / 10.0 + worldAngle();
         if (angle != 0)
             p_.rotate(-angle);
         if (dc_.bkMode == 2)

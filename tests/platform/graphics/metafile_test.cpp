@@ -235,11 +235,11 @@ TEST(MetafileBudget, DrawingWorkFollowsTheFileSize)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
         if (!r.refused) {
-            EXPECT_NO_THROW(play(bytes));
+            EXPECT_NO_THROW(PlayMetafile(bytes));
             continue;
         }
         try {
-            play(bytes);
+            PlayMetafile(bytes);
             ADD_FAILURE() << "drawn";
         } catch (const EInvalidGraphic& e) {
             EXPECT_EQ(e.Message(), QStringLiteral("The metafile asks for more drawing than its %1 bytes can describe")
@@ -257,6 +257,6 @@ TEST(MetafileBudget, DrawingWorkFollowsTheFileSize)
     w.rec(0x041B, {3900, 3900, 100, 100});
     for (int i = 0; i < 20; ++i)
         w.rec(0x041B, {500 + 150 * i, 600 + 150 * i, 100 + 150 * i, 200 + 150 * i});
-    const QImage img = play(w.build(4000, 4000, 96, 2));
+    const QImage img = PlayMetafile(w.build(4000, 4000, 96, 2));
     EXPECT_EQ(img.pixel(3500, 500), qRgb(255, 0, 0));
 }

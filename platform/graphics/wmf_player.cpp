@@ -178,23 +178,27 @@ public:
         updateEmfTransform();
     }
 
-    void play()
+    void play() { playWith(&Player::records); }
+    void playEmf() { playWith(&Player::emfRecords); }
+
+private:
+    // Plays the records aliased and clipped to dest; a refusal halfway leaves the painter
+    // as it was given.
+    void playWith(void (Player::*records)())
     {
         p_.save();
         p_.setRenderHint(QPainter::Antialiasing, false);
         p_.setRenderHint(QPainter::TextAntialiasing, false);
         p_.setClipRect(QRect(dest_.Left, dest_.Top, dest_.Width(), dest_.Height()));
         try {
-            records();
+            (this->*records)();
         } catch (...) {
-            // A refusal halfway leaves the painter as it was given.
             restoreAll();
             throw;
         }
         restoreAll();
     }
 
-private:
     void records()
     {
         size_t pos = size_t(info_.RecordsOffset) + 18;
@@ -924,24 +928,6 @@ private:
         }
     }
 
-public:
-    void playEmf()
-    {
-        p_.save();
-        p_.setRenderHint(QPainter::Antialiasing, false);
-        p_.setRenderHint(QPainter::TextAntialiasing, false);
-        p_.setClipRect(QRect(dest_.Left, dest_.Top, dest_.Width(), dest_.Height()));
-        try {
-            emfRecords();
-        } catch (...) {
-            // A refusal halfway leaves the painter as it was given.
-            restoreAll();
-            throw;
-        }
-        restoreAll();
-    }
-
-private:
     void emfRecords()
     {
         size_t pos = 0;
@@ -958,7 +944,6 @@ private:
         }
     }
 
-private:
     // Fields of the current enhanced record at byte offsets; callers check recSize_.
     int32_t e32(size_t at) const { return int32_t(le32(rec_ + at)); }
     uint32_t eu32(size_t at) const { return le32(rec_ + at); }

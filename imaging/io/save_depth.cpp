@@ -2,6 +2,7 @@
 #include "imaging/io/save_depth.h"
 
 #include "imaging/io/codec_table.h"
+#include "imaging/io/two_colour_source.h"
 #include "imaging/proc/quantizer.h"
 #include "platform/graphics/bitmap.h"
 
@@ -15,14 +16,8 @@ constexpr int kPaletteColours = 256;
 int colourCount(const TBitmap& bitmap)
 {
     TBitmap wide;
-    const TBitmap* source = &bitmap;
-    if (bitmap.PixelFormat() != pf24bit) {
-        wide.Assign(bitmap);
-        wide.SetPixelFormat(pf24bit);
-        source = &wide;
-    }
     std::vector<uint32_t> colours;
-    if (!CollectExactColors(*source, kPaletteColours, colours))
+    if (!CollectExactColors(RgbPixels(bitmap, wide), kPaletteColours, colours))
         return kPaletteColours + 1;
     return int(colours.size());
 }

@@ -1,4 +1,4 @@
-// The pixels a 1-bit file is written from: the bitmap, its two colours, or a dither.
+// The pixels a file is written from: the bitmap, a 24-bit copy, its two colours, or a dither.
 #include "imaging/io/two_colour_source.h"
 
 #include "imaging/proc/quantizer.h"
@@ -11,12 +11,7 @@ std::unique_ptr<TBitmap> TwoColourPixels(const TBitmap& bitmap, TPaletteEntry& z
     if (bitmap.PixelFormat() == pf1bit)
         return nullptr;
     TBitmap expanded;
-    const TBitmap* full = &bitmap;
-    if (bitmap.PixelFormat() != pf24bit) {
-        expanded.Assign(bitmap);
-        expanded.SetPixelFormat(pf24bit);
-        full = &expanded;
-    }
+    const TBitmap* full = &RgbPixels(bitmap, expanded);
     std::unique_ptr<TBitmap> reduced = ReduceToTwoColors(*full, zero, one);
     if (!reduced) {
         zero = {0, 0, 0};
@@ -26,4 +21,13 @@ std::unique_ptr<TBitmap> TwoColourPixels(const TBitmap& bitmap, TPaletteEntry& z
         DitherToMonochrome(*reduced);
     }
     return reduced;
+}
+
+const TBitmap& RgbPixels(const TBitmap& bitmap, TBitmap& expanded)
+{
+    if (bitmap.PixelFormat() == pf24bit)
+        return bitmap;
+    expanded.Assign(bitmap);
+    expanded.SetPixelFormat(pf24bit);
+    return expanded;
 }

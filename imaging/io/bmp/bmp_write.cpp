@@ -174,16 +174,6 @@ void writeHeaders(TStream& stream, const Layout& l, const TIOParamsVals& params)
     stream.WriteBuffer(h, infoSize);
 }
 
-// The bitmap itself when it is 24-bit, else a 24-bit copy made in `expanded`.
-const TBitmap& rgbSource(const TBitmap& bitmap, TBitmap& expanded)
-{
-    if (bitmap.PixelFormat() == pf24bit)
-        return bitmap;
-    expanded.Assign(bitmap);
-    expanded.SetPixelFormat(pf24bit);
-    return expanded;
-}
-
 // The pixels the rows are taken from, and the colour table of depths up to 8.
 struct Source {
     TBitmap expanded;
@@ -196,7 +186,7 @@ struct Source {
 void allocateSource(const TBitmap& bitmap, const Layout& l, Source& src)
 {
     if (l.depth == 4 || l.depth == 8) {
-        src.pixels = &rgbSource(bitmap, src.expanded);
+        src.pixels = &RgbPixels(bitmap, src.expanded);
         src.palette.resize(size_t(1) << l.depth);
         src.quantizer = std::make_unique<TIKQuantizer>(*src.pixels, src.palette.data(), int(src.palette.size()));
     } else if (l.depth == 1) {
@@ -204,7 +194,7 @@ void allocateSource(const TBitmap& bitmap, const Layout& l, Source& src)
         src.mono = TwoColourPixels(bitmap, src.palette[0], src.palette[1]);
         src.pixels = src.mono ? src.mono.get() : &bitmap;
     } else {
-        src.pixels = &rgbSource(bitmap, src.expanded);
+        src.pixels = &RgbPixels(bitmap, src.expanded);
     }
 }
 

@@ -22,6 +22,7 @@ struct TOutcome {
     std::vector<QString> messages;
     QStringList failures;
     QStringList windows;
+    int tiffImages = 0;  // in the TIFF of several pages afterwards
 
     bool operator==(const TOutcome&) const = default;
 };
@@ -35,6 +36,7 @@ std::ostream& operator<<(std::ostream& os, const TOutcome& o)
         os << "message " << m.toStdString() << '\n';
     os << "failures " << o.failures.join(u'|').toStdString() << '\n';
     os << "windows " << o.windows.join(u'|').toStdString() << '\n';
+    os << "tiff images " << o.tiffImages << '\n';
     return os;
 }
 
@@ -43,7 +45,8 @@ std::ostream& operator<<(std::ostream& os, const TOutcome& o)
 class BatchThreads : public Batch {
 protected:
     // The source folder: three pictures, one of them named as the run's first numbered
-    // output, a file that is no picture and a link to the second picture.
+    // output, a file that is no picture, a link to the second picture and a TIFF of three
+    // pages, which a save over itself (behind, on several threads) keeps.
     QString makeSources()
     {
         // One folder for every run, so that the records name the same files.
@@ -59,6 +62,12 @@ protected:
             closeAll();
             ++seed;
         }
+        for (int page = 0; page < 3; ++page) {
+            TImageKitIO* io = patterned(20 + 3 * page, 15, 7 + page)->imageKit->IO();
+            io->Params().TiffImageIndex = page;
+            io->InsertToFileTIFF(src + QStringLiteral("/c.tif"));
+            closeAll();
+        }
         WriteFileSafely(src + QStringLiteral("/bad.jpg"), "\xFF\xD8\xFF\xE0 no picture follows");
         EXPECT_TRUE(QFile::link(src + QStringLiteral("/b.jpg"), src + QStringLiteral("/link.jpg")));
         return src;
@@ -73,6 +82,7 @@ protected:
         // the run writes before its turn comes.
         const QStringList list{src + QStringLiteral("/a.jpg"),
                                src + QStringLiteral("/b.jpg"),
+                               src + QStringLiteral("/c.tif"),
                                src + QStringLiteral("/./a.jpg"),
                                src + QStringLiteral("/link.jpg"),
                                src + QStringLiteral("/bad.jpg"),
@@ -123,6 +133,8 @@ protected:
         form->RecordingList.clear();
         for (const QString& f : QDir(src).entryList(QDir::Files | QDir::System, QDir::Name))
             o.files.emplace_back(f, ReadWholeFile(src + QLatin1Char('/') + f));
+        TImageKitIO pages;
+        o.tiffImages = pages.GetTIFFImageCount(src + QStringLiteral("/c.tif"));
         o.messages = messages;
         for (QString f : form->Batch().Failures())
             o.failures << f.remove(src);
@@ -143,6 +155,7 @@ TEST_F(BatchThreads, EveryRunWritesTheSameBytesAndRecordsOnEightThreadsAsOnOne)
             const TOutcome one = run(1, source, after);
             // The run did something: the records hold more than the opens.
             EXPECT_GT(one.recording.size(), 0) << int(source) << ' ' << int(after);
+            EXPECT_EQ(one.tiffImages, 3) << int(source) << ' ' << int(after);
             const TOutcome eight = run(8, source, after);
             EXPECT_EQ(eight, one) << "source " << int(source) << ", after " << int(after);
         }

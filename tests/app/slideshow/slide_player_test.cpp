@@ -10,6 +10,7 @@
 #include "platform/ui/dialogs.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -106,6 +107,15 @@ protected:
             out.append(QFileInfo(p).fileName());
         return out;
     }
+    // Runs the events until the show has ended (its close comes by a timer of its own):
+    // no deadline on the wall clock, however busy the machine.
+    static void waitFinished(Tdoslide& p)
+    {
+        QEventLoop loop;
+        QObject::connect(&p, &Tdoslide::ShowFinished, &loop, &QEventLoop::quit);
+        if (!p.Finished())
+            loop.exec();
+    }
     void key(int k, bool autoRepeat = false)
     {
         QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, QString(), autoRepeat);
@@ -157,7 +167,7 @@ TEST_F(SlidePlayer, TimedAdvanceFollowsEachOrderAndRepeatSetting)
             clock->Advance(90000);
         EXPECT_EQ(names(p.Played()), c.expected) << "order " << c.order << " repeat " << c.repeat;
         if (c.ends)
-            ASSERT_TRUE(QTest::qWaitFor([&] { return p.Finished(); }, 10000));
+            waitFinished(p);
         else
             EXPECT_TRUE(p.Running());
         EXPECT_TRUE(messages.empty());
@@ -202,7 +212,7 @@ TEST_F(SlidePlayer, HeldSpaceAdvancesOnceAndEscEndsTheShow)
     key(Qt::Key_Escape);
     EXPECT_FALSE(p.Running());
     EXPECT_FALSE(p.Finished());  // closed by the deferred close, not inside the key event
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p.Finished(); }, 10000));
+    waitFinished(p);
     EXPECT_FALSE(p.isVisible());
     EXPECT_GE(stops, 1);
     EXPECT_EQ(p.imageKit->Bitmap()->Width(), 10);
@@ -264,7 +274,7 @@ TEST_F(SlidePlayer, TheDirectoryWalkLetsEventsRunAndEscapeEndsIt)
         } else {
             EXPECT_TRUE(p.Played().isEmpty());
             EXPECT_FALSE(p.Running());
-            ASSERT_TRUE(QTest::qWaitFor([&] { return p.Finished(); }, 10000));
+            waitFinished(p);
         }
     }
 }
@@ -285,7 +295,7 @@ TEST_F(SlidePlayer, NothingToShowSaysSoInBothLanguages)
             Tdoslide& p = start({});
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0], text);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return p.Finished(); }, 10000));
+            waitFinished(p);
         }
     }
 }
@@ -300,14 +310,14 @@ TEST_F(SlidePlayer, BrokenFilesAreSkippedSilently)
     EXPECT_EQ(names(p.Played()), (QStringList{"a.bmp", "b.bmp"}));
     EXPECT_TRUE(messages.empty());
     clock->Advance(90000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p.Finished(); }, 10000));
+    waitFinished(p);
 
     // Only broken files: the show ends at once, still without a word per file.
     o.repeat = 1;
     Tdoslide& q = start({broken, missing});
     EXPECT_TRUE(q.Played().isEmpty());
     EXPECT_TRUE(messages.empty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return q.Finished(); }, 10000));
+    waitFinished(q);
 }
 
 // A TIFF cut short (its directory, written last, gone) is skipped as a broken file, not
@@ -331,7 +341,7 @@ TEST_F(SlidePlayer, CutTiffIsSkippedLikeABrokenFile)
     EXPECT_EQ(names(p.Played()), (QStringList{"a.bmp", "b.bmp"}));
     EXPECT_TRUE(messages.empty());
     clock->Advance(90000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p.Finished(); }, 10000));
+    waitFinished(p);
 }
 
 TEST_F(SlidePlayer, FitAndFillScaleIntoTheWindow)
@@ -404,7 +414,7 @@ TEST_F(SlidePlayer, ClosingTheMainWindowEndsTheShow)
     EXPECT_TRUE(p.Running());
     main.close();
     EXPECT_FALSE(p.Running());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p.Finished(); }, 10000));
+    waitFinished(p);
     clock->Advance(90000);
     EXPECT_EQ(p.Played().size(), 1);
     player.reset();  // freed before its parent

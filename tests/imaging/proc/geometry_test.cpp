@@ -234,6 +234,7 @@ TEST(ResampleFilters, ExtremeSidesGiveTheReferenceWithinTheirPictures)
         bool rowsFirst;
     } rows[] = {{1, 300000, 1, 5, rfTriangle, false},
                 {300000, 2, 5, 1, rfLanczos3, false},
+                {3, 300000, 5, 40, rfTriangle, false},  // bytes between the passes, parts of many rows
                 {2, 100000, 200, 2, rfTriangle, true}};
     auto turned = [](const TBitmap& b) {
         TBitmap t(b.Height(), b.Width(), pf24bit);

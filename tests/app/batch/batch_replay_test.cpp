@@ -8,6 +8,7 @@
 #include "controls/edits/spin_edit.h"
 #include "platform/ui/file_dialogs.h"
 
+#include <QInputDialog>
 #include <QMenuBar>
 
 namespace {
@@ -112,6 +113,52 @@ TEST_F(Batch, StoppingWithoutANameDropsTheRecordingAndCancelAtOverwriteAsksAgain
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(QFile::exists(BatchFilePath(QStringLiteral("inside"))));
     EXPECT_FALSE(QFile::exists(QFileInfo(BatchDirectory() + QStringLiteral("../escape.atm")).absoluteFilePath()));
+}
+
+// The name question of a stopped recording is a real dialog that lets the events run:
+// while it is up, a new recording started or the main window closed
+// leaves the recorded steps to be saved under the name then given.
+TEST_F(Batch, TheRecordingsNameQuestionKeepsTheStepsWhateverRunsMeanwhile)
+{
+    SetInputQueryHook(nullptr);
+    imageWindow(3, 3, RGB(1, 2, 3));
+    const struct {
+        const char* act;  // an action triggered while the name is asked; nullptr: close
+        bool closes;
+    } cases[] = {{"Neuaufnehmen1", false}, {"SpeedButton11", false}, {nullptr, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.act ? c.act : "close");
+        answer = mrOk;
+        form->Batch().newRecordingClicked();
+        form->Item(QStringLiteral("Negativ1"))->trigger();
+        form->Item(QStringLiteral("Negativ1"))->trigger();
+        const QString name = QStringLiteral("named%1").arg(int(&c - cases));
+        bool asked = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            asked = true;
+            const QString act = QString::fromLatin1(c.act ? c.act : "");
+            answer = mrNo;  // the image is not saved
+            if (!c.act)
+                EXPECT_TRUE(form->close());
+            else if (auto* b = form->findChild<QToolButton*>(act))
+                b->click();
+            else
+                form->Item(act)->trigger();
+            EXPECT_TRUE(d->isVisible());  // not waiting unseen behind a closed window
+            d->setTextValue(name);
+            d->accept();
+        });
+        form->Batch().stopRecordingClicked();
+        EXPECT_TRUE(asked);
+        EXPECT_FALSE(form->Recording);
+        EXPECT_TRUE(form->RecordingList.empty());
+        EXPECT_EQ(QFileInfo(BatchFilePath(name)).size(), 2 * tautomatitem::Size);
+        EXPECT_NE(form->isVisible(), c.closes);
+        if (c.closes)
+            form->show();
+    }
 }
 
 TEST_F(Batch, AllLoadedImagesAreSavedUnderIncrementedNumbersAndClosed)

@@ -104,7 +104,9 @@ void TBatchRunner::stopRecordingClicked()
         controls_.stop->setChecked(true);
         return;
     }
-    setRecordingControls(false);
+    // Nothing starts a new recording or a run while the name is asked: the steps wait
+    // for their name.
+    setRecordingControls(true);
     main_.SetRecording(false);
     controls_.stop->setChecked(true);
     try {
@@ -123,13 +125,17 @@ void TBatchRunner::stopRecordingClicked()
                            QStringLiteral("Invalid name for the record: ") + name);
         }
     } catch (...) {
-        ClearRecording(main_.RecordedBlocks());
-        controls_.record->setChecked(false);
-        UpdateBatchBox();
+        endNaming();
         throw;
     }
+    endNaming();
+}
+
+void TBatchRunner::endNaming()
+{
     ClearRecording(main_.RecordedBlocks());
     controls_.record->setChecked(false);
+    setRecordingControls(false);
     UpdateBatchBox();
 }
 

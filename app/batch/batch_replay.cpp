@@ -663,10 +663,15 @@ void TBatchRunner::runOnScanner(const std::vector<tautomatitem>& items, int& cou
             bool got = false;
             try {
                 got = c->imageKit->IO()->Acquire();
-            } catch (...) {
-                if (c)
+            } catch (const std::exception& e) {
+                if (c) {
                     closeWindow(c);
-                throw;
+                    throw;
+                }
+                // The scan's window was closed while the source was up: said, and the run
+                // ends as a cancelled one does, with its windows painting and its state reset.
+                TApplication::HandleException(e);
+                break;
             }
             if (!got || !c) {
                 if (c)

@@ -96,6 +96,8 @@ public:
 private:
     // True (and the user told) when a batch runs: no other batch or recording may start.
     bool refuseWhileBatchRuns();
+    // The recording is named or dropped: its steps go, and new recordings may start.
+    void endNaming();
     void markBatchResult(Tchild* image);
     bool replayItems(const std::vector<tautomatitem>& items, QWidget* target, int& counter);
     bool afterprocessing(QWidget* target, int& counter);

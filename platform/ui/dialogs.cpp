@@ -1,6 +1,8 @@
 // Message dialogs and input queries, with hooks for tests.
 #include "platform/ui/dialogs.h"
 
+#include "platform/ui/modal_dialog.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
@@ -70,14 +72,14 @@ int MessageDlg(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons,
     if (g_msgHook)
         return g_msgHook({message, type, buttons, captionFor(type)});
 
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(captionFor(type));
-    box.setText(wrappable(message));
+    TModalDialog<QMessageBox> box(QApplication::activeWindow());
+    box->setWindowTitle(captionFor(type));
+    box->setText(wrappable(message));
     switch (type) {
-    case mtWarning: box.setIcon(QMessageBox::Warning); break;
-    case mtError: box.setIcon(QMessageBox::Critical); break;
-    case mtInformation: box.setIcon(QMessageBox::Information); break;
-    case mtConfirmation: box.setIcon(QMessageBox::Question); break;
+    case mtWarning: box->setIcon(QMessageBox::Warning); break;
+    case mtError: box->setIcon(QMessageBox::Critical); break;
+    case mtInformation: box->setIcon(QMessageBox::Information); break;
+    case mtConfirmation: box->setIcon(QMessageBox::Question); break;
     default: break;
     }
     // Qt has no "All" button of its own (its old YesAll is YesToAll), so that one is ours;
@@ -105,13 +107,13 @@ int MessageDlg(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons,
             continue;
         QAbstractButton* button =
             b.std == QMessageBox::NoButton
-                ? box.addButton(QApplication::translate("MessageDlg", "&All"), QMessageBox::AcceptRole)
-                : box.addButton(b.std);
+                ? box->addButton(QApplication::translate("MessageDlg", "&All"), QMessageBox::AcceptRole)
+                : box->addButton(b.std);
         made.push_back({button, b.result});
     }
-    box.exec();
+    box->exec();
     for (const auto& [button, result] : made)
-        if (box.clickedButton() == button)
+        if (box && box->clickedButton() == button)
             return result;
     return (buttons & mbCancel) ? mrCancel : mrNone;
 }
@@ -122,30 +124,30 @@ void ShowMessage(const QString& message)
         g_msgHook({message, mtCustom, mbOK, QApplication::applicationDisplayName()});
         return;
     }
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(QApplication::applicationDisplayName());
-    box.setText(wrappable(message));
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    TModalDialog<QMessageBox> box(QApplication::activeWindow());
+    box->setWindowTitle(QApplication::applicationDisplayName());
+    box->setText(wrappable(message));
+    box->setStandardButtons(QMessageBox::Ok);
+    box->exec();
 }
 
 bool InputQuery(const QString& caption, const QString& prompt, QString& value)
 {
     if (g_inputHook)
         return g_inputHook(caption, prompt, value);
-    QInputDialog dialog(QApplication::activeWindow());
-    dialog.setWindowTitle(caption);
-    dialog.setLabelText(prompt);
-    dialog.setTextValue(value);
+    TModalDialog<QInputDialog> dialog(QApplication::activeWindow());
+    dialog->setWindowTitle(caption);
+    dialog->setLabelText(prompt);
+    dialog->setTextValue(value);
     // Its layout sets its least size from the contents: the edit makes the room.
-    dialog.minimumSizeHint();
-    if (auto* edit = dialog.findChild<QLineEdit*>(); edit && dialog.layout()) {
-        const QMargins m = dialog.layout()->contentsMargins();
+    dialog->minimumSizeHint();
+    if (auto* edit = dialog->findChild<QLineEdit*>(); edit && dialog->layout()) {
+        const QMargins m = dialog->layout()->contentsMargins();
         edit->setMinimumWidth(std::max(edit->minimumWidth(), TitleBarWidth(caption) - m.left() - m.right()));
     }
-    if (dialog.exec() != QDialog::Accepted)
+    if (!dialog.Accepted())
         return false;
-    value = dialog.textValue();
+    value = dialog->textValue();
     return true;
 }
 
@@ -165,12 +167,12 @@ void ShowErrorBox(const QString& message, const QString& caption)
         g_msgHook({message, mtError, mbOK, caption});
         return;
     }
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(caption);
-    box.setIcon(QMessageBox::Critical);
-    box.setText(wrappable(message));
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    TModalDialog<QMessageBox> box(QApplication::activeWindow());
+    box->setWindowTitle(caption);
+    box->setIcon(QMessageBox::Critical);
+    box->setText(wrappable(message));
+    box->setStandardButtons(QMessageBox::Ok);
+    box->exec();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The open, save and directory dialogs over QFileDialog.
 #include "platform/ui/file_dialogs.h"
 
+#include "platform/ui/modal_dialog.h"
 #include "platform/ui/whole_name_file_dialog.h"
 
 #include <QApplication>
@@ -50,29 +51,29 @@ bool TOpenDialog::Execute()
 
 bool TOpenDialog::runQtDialog()
 {
-    TFileDialog dlg(QApplication::activeWindow(), Title);
-    dlg.setAcceptMode(mode_ == fdSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    TModalDialog<TFileDialog> dlg(QApplication::activeWindow(), Title);
+    dlg->setAcceptMode(mode_ == fdSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (mode_ == fdOpen)
-        dlg.setFileMode((Options & ofAllowMultiSelect) ? QFileDialog::ExistingFiles
-                        : (Options & ofFileMustExist)  ? QFileDialog::ExistingFile
-                                                       : QFileDialog::AnyFile);
+        dlg->setFileMode((Options & ofAllowMultiSelect) ? QFileDialog::ExistingFiles
+                         : (Options & ofFileMustExist)  ? QFileDialog::ExistingFile
+                                                        : QFileDialog::AnyFile);
     if (!InitialDir.isEmpty())
-        dlg.setDirectory(InitialDir);
+        dlg->setDirectory(InitialDir);
     const QStringList filters = QtFilters(Filter);
     if (!filters.isEmpty()) {
-        dlg.setNameFilters(filters);
+        dlg->setNameFilters(filters);
         if (FilterIndex >= 1 && FilterIndex <= filters.size())
-            dlg.selectNameFilter(filters[FilterIndex - 1]);
+            dlg->selectNameFilter(filters[FilterIndex - 1]);
     }
     if (!DefaultExt.isEmpty())
-        dlg.setDefaultSuffix(DefaultExt);
+        dlg->setDefaultSuffix(DefaultExt);
     if (!FileName.isEmpty())
-        dlg.selectFile(FileName);
-    if (dlg.exec() != QDialog::Accepted)
+        dlg->selectFile(FileName);
+    if (!dlg.Accepted())
         return false;
-    Files = dlg.Chosen();
+    Files = dlg->Chosen();
     FileName = Files.isEmpty() ? QString() : Files.first();
-    const int index = filters.indexOf(dlg.selectedNameFilter());
+    const int index = filters.indexOf(dlg->selectedNameFilter());
     if (index >= 0)
         FilterIndex = index + 1;
     return true;

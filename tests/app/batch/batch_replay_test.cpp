@@ -8,6 +8,7 @@
 #include "controls/edits/spin_edit.h"
 #include "platform/ui/file_dialogs.h"
 
+#include <QInputDialog>
 #include <QMenuBar>
 
 namespace {
@@ -112,6 +113,30 @@ TEST_F(Batch, StoppingWithoutANameDropsTheRecordingAndCancelAtOverwriteAsksAgain
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(QFile::exists(BatchFilePath(QStringLiteral("inside"))));
     EXPECT_FALSE(QFile::exists(QFileInfo(BatchDirectory() + QStringLiteral("../escape.atm")).absoluteFilePath()));
+}
+
+// While a stopped recording's name is asked, a new recording started or the main window
+// closed leaves the recorded step to be saved under the name then given.
+TEST_F(Batch, TheRecordingsNameQuestionKeepsTheStepsWhateverRunsMeanwhile)
+{
+    SetInputQueryHook(nullptr);
+    imageWindow(3, 3, RGB(1, 2, 3));
+    for (const bool closeMain : {false, true}) {
+        answer = mrOk;
+        form->Batch().newRecordingClicked();
+        form->Item(QStringLiteral("Negativ1"))->trigger();
+        QTimer::singleShot(0, form.get(), [&] {
+            auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            answer = closeMain ? mrNo : mrOk;  // the image closes unsaved; a recording would start
+            closeMain ? void(form->close()) : form->Item(QStringLiteral("Neuaufnehmen1"))->trigger();
+            d->setTextValue(QStringLiteral("named%1").arg(closeMain));
+            d->accept();
+        });
+        form->Batch().stopRecordingClicked();
+        EXPECT_FALSE(form->Recording);
+        EXPECT_EQ(form->isVisible(), !closeMain);
+        EXPECT_EQ(QFileInfo(BatchFilePath(QStringLiteral("named%1").arg(closeMain))).size(), tautomatitem::Size);
+    }
 }
 
 TEST_F(Batch, AllLoadedImagesAreSavedUnderIncrementedNumbersAndClosed)

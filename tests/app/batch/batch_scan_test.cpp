@@ -207,4 +207,29 @@ TEST_F(BatchScanner, ScanCommandSurvivesClosingItsWindowsWhileTheSourceIsUp)
     }
 }
 
+// A batch over scans while the source is up: its image closed (the scan is discarded), the
+// main window closed or the batch started again (refused); each is said, and the run ends.
+TEST_F(BatchScanner, BatchRunSurvivesClosingItsWindowsAndAStartAgainWhileTheSourceIsUp)
+{
+    REQUIRE_SANE_TEST_BACKEND();
+    scantest::Configure({{"mode", "Color"}, {"br_x", "20.0"}, {"br_y", "15.0"}});
+    for (const int act : {0, 1, 2}) {
+        make();
+        prepare(2, TempDir() + QStringLiteral("/againout"));
+        messages.clear();
+        runOnScanner([&](TScanSourceDialog* d, int n) {
+            if (n == 1 && act < 2)
+                (act == 0 ? form->MDIChildren().front()->parentWidget() : form.get())->close();
+            else if (n == 1)
+                form->Batch().RunBatch(BatchFilePath(QStringLiteral("neg")), TBatchRunner::bmScanner);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            n == 1 ? scantest::ClickScan(d) : scantest::ClickCancel(d);
+        });
+        EXPECT_EQ(messages.size(), 1u) << act;
+        EXPECT_TRUE(!form->Batch().Running() && form->updatesEnabled() && form->isVisible());
+        EXPECT_EQ(form->MDIChildCount(), 0);
+        form.reset();
+    }
+}
+
 }  // namespace

@@ -1,9 +1,11 @@
 // Message dialogs and their modal results.
 #include "platform/ui/dialogs.h"
+#include "platform/ui/file_dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -59,4 +61,28 @@ TEST(MessageDlgBox, EachButtonReturnsItsOwnModalResult)
     pressLater(QStringLiteral("OK"), shown);
     EXPECT_EQ(MessageDlg(QStringLiteral("Done"), mtInformation, 0), int(mrOk));  // no buttons: OK
     EXPECT_EQ(shown, QStringList{QStringLiteral("OK")});
+}
+
+// The message, question and file dialogs run under the active window; when that window
+// goes while they wait, they go with it and give back what Cancel gives.
+TEST(ModalDialogs, EndAsCancelledWhenTheirParentWindowGoes)
+{
+    SetMessageDlgHook(nullptr);
+    SetInputQueryHook(nullptr);
+    TOpenDialog::ExecuteHook = nullptr;
+    QString v;
+    const std::function<bool()> asks[] = {
+        [] { return MessageDlg(QStringLiteral("Go on?"), mtConfirmation, mbOK | mbCancel) != mrCancel; },
+        [&v] { return InputQuery(QStringLiteral("Name"), QStringLiteral("Name:"), v); },
+        [] { return TOpenDialog(nullptr, fdSave).Execute(); }};
+    for (const auto& ask : asks) {
+        QPointer<QWidget> parent = new QWidget;
+        parent->show();
+        parent->activateWindow();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), parent.data());  // the dialogs' parent
+        QTimer::singleShot(0, [&parent] { delete parent.data(); });
+        EXPECT_FALSE(ask());
+        EXPECT_TRUE(parent.isNull());
+    }
 }
